@@ -1,0 +1,16 @@
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/desktop/desktop_devices.h"
+#include "platform/machine.h"
+#include "shell/startup.h"
+
+int main(int argc, char** argv) {
+  orvex::DesktopDevices devices;
+  // The machine holds the whole screen; it lives on the heap, not the stack.
+  auto machine = std::make_unique<orvex::Machine>(devices);
+  std::vector<std::string> args(argc > 1 ? argv + 1 : argv, argc > 1 ? argv + argc : argv);
+  return orvex::RunProgram(*machine, std::move(args));
+}

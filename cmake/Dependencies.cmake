@@ -1,0 +1,33 @@
+# Every outside dependency comes from a Debian package; each failure names it.
+find_package(PkgConfig REQUIRED)
+
+find_package(PNG)
+if(NOT PNG_FOUND)
+  message(FATAL_ERROR "libpng not found: install the Debian package libpng-dev")
+endif()
+
+find_package(ZLIB)
+if(NOT ZLIB_FOUND)
+  message(FATAL_ERROR "zlib not found: install the Debian package zlib1g-dev")
+endif()
+
+if(ORVEX_DESKTOP)
+  pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
+  if(NOT SDL2_FOUND)
+    message(FATAL_ERROR "SDL2 not found: install the Debian package libsdl2-dev")
+  endif()
+endif()
+
+if(ORVEX_TESTS)
+  find_package(GTest)
+  if(NOT GTest_FOUND)
+    message(FATAL_ERROR "GoogleTest not found: install the Debian package libgtest-dev")
+  endif()
+endif()
+
+if(ORVEX_BENCH AND NOT ORVEX_SANITIZE)
+  find_package(benchmark)
+  if(NOT benchmark_FOUND)
+    message(FATAL_ERROR "Google Benchmark not found: install the Debian package libbenchmark-dev")
+  endif()
+endif()

@@ -1,0 +1,49 @@
+# The fonts are converted at build time from two Debian packages into tables
+# compiled into the program; nothing is read from disk at run time.
+set(ORVEX_HERSHEY_DIR /usr/share/hershey-fonts CACHE PATH "Hershey .jhf fonts (hershey-fonts-data)")
+set(ORVEX_CONSOLEFONT_DIR /usr/share/consolefonts CACHE PATH "PSF console fonts (console-setup-linux)")
+
+set(ORVEX_FONT_INPUTS)
+foreach(_orvex_font rowmant rowmans futural gothiceng)
+  set(_orvex_path ${ORVEX_HERSHEY_DIR}/${_orvex_font}.jhf)
+  if(NOT EXISTS ${_orvex_path})
+    message(FATAL_ERROR "${_orvex_path} not found: install the Debian package hershey-fonts-data")
+  endif()
+  list(APPEND ORVEX_FONT_INPUTS ${_orvex_path})
+endforeach()
+
+set(_orvex_path ${ORVEX_CONSOLEFONT_DIR}/Uni2-VGA8.psf.gz)
+if(NOT EXISTS ${_orvex_path})
+  message(FATAL_ERROR "${_orvex_path} not found: install the Debian package console-setup-linux")
+endif()
+list(APPEND ORVEX_FONT_INPUTS ${_orvex_path})
+# Fallbacks for characters the first font lacks; used when present.
+foreach(_orvex_font FullGreek-VGA8 Uni1-VGA8 Lat15-VGA8 FullCyrSlav-VGA8)
+  if(EXISTS ${ORVEX_CONSOLEFONT_DIR}/${_orvex_font}.psf.gz)
+    list(APPEND ORVEX_FONT_INPUTS ${ORVEX_CONSOLEFONT_DIR}/${_orvex_font}.psf.gz)
+  endif()
+endforeach()
+
+add_executable(orvex-fontgen ${PROJECT_SOURCE_DIR}/tools/fontgen/fontgen.cpp)
+target_link_libraries(orvex-fontgen PRIVATE ZLIB::ZLIB)
+# The generator runs during the build; it is kept free of the sanitizers so
+# that a sanitized build does not depend on them working in a build step.
+foreach(_orvex_property COMPILE_OPTIONS LINK_OPTIONS)
+  get_target_property(_orvex_options orvex-fontgen ${_orvex_property})
+  if(_orvex_options)
+    list(FILTER _orvex_options EXCLUDE REGEX "^-f(no-)?sanitize")
+    set_target_properties(orvex-fontgen PROPERTIES ${_orvex_property} "${_orvex_options}")
+  endif()
+endforeach()
+
+set(ORVEX_FONT_SOURCE ${CMAKE_BINARY_DIR}/generated/font_data.cpp)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/generated)
+add_custom_command(
+  OUTPUT ${ORVEX_FONT_SOURCE}
+  COMMAND orvex-fontgen ${ORVEX_FONT_SOURCE} ${ORVEX_HERSHEY_DIR} ${ORVEX_CONSOLEFONT_DIR}
+  DEPENDS orvex-fontgen ${ORVEX_FONT_INPUTS}
+  COMMENT "Converting the Hershey and console fonts"
+  VERBATIM)
+
+add_library(orvex_fonts STATIC ${ORVEX_FONT_SOURCE})
+target_include_directories(orvex_fonts PUBLIC ${PROJECT_SOURCE_DIR}/src)

@@ -1,0 +1,27 @@
+# Installs the Debian packages named in "$@" that are missing. Sourced by
+# run.sh and test.sh; every package ORVEX needs is named there.
+ensure_packages() {
+  missing=""
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing="$missing $package"
+    fi
+  done
+  [ -z "$missing" ] && return 0
+  echo "Installing Debian packages:$missing"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then sudo="sudo"; else
+      echo "Run as root (or install sudo) to install:$missing" >&2
+      exit 1
+    fi
+  fi
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  # shellcheck disable=SC2086
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+}
+
+# What the program needs to build and run.
+BUILD_PACKAGES="cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux"
+# What the tests, the sanitizer build, the fuzzers and the benchmarks add.
+TEST_PACKAGES="libgtest-dev libbenchmark-dev clang libclang-rt-14-dev"

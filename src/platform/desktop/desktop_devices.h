@@ -1,0 +1,157 @@
+#pragma once
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/desktop/scaler.h"
+#include "platform/devices.h"
+#include "platform/view.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+struct SDL_KeyboardEvent;
+
+namespace orvex {
+
+struct SquareWave;
+
+// Sets SDL's hints for the renderer before its video subsystem starts. Without
+// a GPU (no DRM render node) SDL's default OpenGL path would run on a
+// software GL, many times heavier than SDL's own software renderer; with one
+// the accelerated default stays. A renderer the user chose
+// (SDL_RENDER_DRIVER) is kept. Presents never wait for the display's
+// refresh: the program's polling must not block on them.
+void ChooseRenderer();
+
+// Shows screen images in a window: the palette indices enlarged by whole
+// numbers with sharp pixels, then smoothly to the 4:3 rectangle that fits
+// the window, black bars around it.
+class WindowPresenter {
+ public:
+  explicit WindowPresenter(SDL_Window* window);
+  ~WindowPresenter();
+  WindowPresenter(const WindowPresenter&) = delete;
+  WindowPresenter& operator=(const WindowPresenter&) = delete;
+
+  bool ok() const { return renderer_ != nullptr && texture_ != nullptr; }
+  // Takes on the window's current size.
+  void Resize();
+  // After the renderer lost its textures.
+  void Reset();
+  void Present(const ScreenImage& image);
+  const Layout& layout() const { return layout_; }
+
+ private:
+  SDL_Window* window_;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureW_ = 0, textureH_ = 0;
+  Layout layout_;
+  Palette32 palette_;
+};
+
+// The devices of a desktop: a window with the screen, the pointer and the
+// keyboard, the sound card, the clock and the terminal.
+//
+// The window exists while the program is in graphics mode; it opens at the
+// first device call after graphics mode begins and closes at the first after
+// it ends.
+//
+// Waiting costs nothing: a mouse read or a KeyPressed that would answer what
+// the same poll answered before, with nothing drawn and no other device call
+// in between, sleeps until the next input or window event and then answers
+// with the state after it. The program sees the same answers it would have
+// seen polling, only fewer of them.
+//
+// CloseRequested answers true once for each use of the window's close box.
+class DesktopDevices final : public Devices {
+ public:
+  DesktopDevices();
+  ~DesktopDevices() override;
+  DesktopDevices(const DesktopDevices&) = delete;
+  DesktopDevices& operator=(const DesktopDevices&) = delete;
+
+  void MouseCall(Machine& m, Registers& r) override;
+  bool KeyPressed(Machine& m) override;
+  uint8_t ReadKey(Machine& m) override;
+  void Delay(Machine& m, uint32_t ms) override;
+  void Sound(Machine& m, uint16_t hz) override;
+  void NoSound(Machine& m) override;
+  uint32_t TimeOfDay(Machine& m) override;
+  void ConsoleWrite(Machine& m, std::string_view text) override;
+  void ClearTextScreen(Machine& m) override;
+  bool CloseRequested(Machine& m) override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // What the window shows: the picture's generation and the pointer.
+  struct Shown {
+    uint64_t generation = 0;
+    bool pointer = false;
+    int column = 0, row = 0, hotX = 0, hotY = 0;
+    std::array<uint16_t, 16> screenMask{}, cursorMask{};
+    bool operator==(const Shown&) const = default;
+  };
+  // The state in which a poll last answered, to tell a repeated poll.
+  struct Poll {
+    uint16_t bx = 0, cx = 0, dx = 0;
+    uint64_t changes = 0, generation = 0;
+    bool operator==(const Poll&) const = default;
+  };
+
+  // Opens or closes the window as graphics mode goes, handles the input so
+  // far and presents when a frame is due.
+  void Service(Machine& m);
+  void OpenWindow();
+  void CloseWindow();
+  [[noreturn]] void FailWindow();
+
+  void Drain(Machine& m);
+  // True when the event changed the buttons.
+  bool Handle(Machine& m, const SDL_Event& e);
+  void PointerAt(Machine& m, int windowX, int windowY);
+  void Key(Machine& m, const SDL_KeyboardEvent& key);
+  void Text(Machine& m, const char* utf8);
+  void ShowSystemCursor(bool show);
+  void WarpToPointer(Machine& m);
+  void ToggleFullScreen();
+
+  Shown Current(const Machine& m) const;
+  bool Pending(const Machine& m) const;
+  void Present(Machine& m);
+  void PresentIfDue(Machine& m);
+  // Sleeps until an input or window event and handles it, presenting what
+  // is pending first; returns at once where no window can bring input.
+  void WaitForInput(Machine& m);
+
+  bool OpenAudio();
+  void ReleaseIdleAudio();
+
+  bool videoUp_ = false;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<WindowPresenter> presenter_;
+  ScreenImage image_{};
+  std::optional<Shown> shown_;  // empty: the window needs a present
+  Clock::time_point lastPresent_{};
+  Clock::duration frame_ = std::chrono::microseconds(16'667);
+
+  bool cursorShown_ = true;
+  std::optional<WindowPoint> warpEcho_;  // where the last warp put the OS pointer
+  bool suppressText_ = false;
+  bool closeRequested_ = false;
+
+  uint64_t changes_ = 0;  // raised by everything a poll could notice
+  std::optional<Poll> lastRead_;
+  std::optional<Poll> lastKeyPoll_;  // last KeyPressed that found nothing
+
+  bool audioProbed_ = false, audioUp_ = false;
+  uint32_t audioDevice_ = 0;
+  std::unique_ptr<SquareWave> tone_;
+};
+
+}  // namespace orvex

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "platform/registers.h"
+
+namespace orvex {
+
+struct Machine;
+
+// The devices of the machine as the program reaches them: the seam between
+// the program and the desktop or replay platform. The program's state lives
+// in Machine; a platform feeds its mouse driver and keyboard and presents
+// its screen, and decides how time passes.
+class Devices {
+ public:
+  virtual ~Devices() = default;
+
+  // Software interrupt 33h; the platform brings the driver up to date with
+  // the input so far, then calls MouseInterrupt.
+  virtual void MouseCall(Machine& m, Registers& r) = 0;
+
+  // True when a keystroke is waiting in the type-ahead buffer.
+  virtual bool KeyPressed(Machine& m) = 0;
+  // The next code of the type-ahead buffer; waits for one when it is empty.
+  virtual uint8_t ReadKey(Machine& m) = 0;
+
+  virtual void Delay(Machine& m, uint32_t ms) = 0;
+  virtual void Sound(Machine& m, uint16_t hz) = 0;
+  virtual void NoSound(Machine& m) = 0;
+
+  // Milliseconds since midnight.
+  virtual uint32_t TimeOfDay(Machine& m) = 0;
+
+  // The text console: what the program writes outside graphics mode.
+  virtual void ConsoleWrite(Machine& m, std::string_view text) = 0;
+  virtual void ClearTextScreen(Machine& m) = 0;
+
+  // The user asked to close the program (the desktop window's close box).
+  virtual bool CloseRequested(Machine& m) = 0;
+};
+
+}  // namespace orvex

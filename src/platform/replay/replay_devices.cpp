@@ -1,0 +1,108 @@
+#include "platform/replay/replay_devices.h"
+
+#include "platform/machine.h"
+#include "platform/png.h"
+
+namespace orvex {
+
+void ReplayDevices::LogEvent(const std::string& text) {
+  if (log_ != nullptr) std::fprintf(log_, "%llu %s\n", static_cast<unsigned long long>(now_), text.c_str());
+}
+
+void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
+  switch (e.kind) {
+    case ScriptEvent::Move:
+      MouseDeviceMoveTo(m.mouse, 2 * e.a - 1, e.b - 1);
+      break;
+    case ScriptEvent::Press:
+    case ScriptEvent::Release:
+      MouseDeviceButton(m.mouse, e.a, e.kind == ScriptEvent::Press);
+      break;
+    case ScriptEvent::Key:
+      KeyboardPush(m.keys, static_cast<uint8_t>(e.a));
+      break;
+    case ScriptEvent::ExtendedKey:
+      KeyboardPushExtended(m.keys, static_cast<uint8_t>(e.a));
+      break;
+    case ScriptEvent::Break:
+      m.keys.breakPending = true;
+      break;
+    case ScriptEvent::Shot:
+    case ScriptEvent::View: {
+      ScreenImage image;
+      if (e.kind == ScriptEvent::View)
+        ComposeView(m.screen, m.mouse, image);
+      else
+        image = m.screen.pixels;
+      std::string error;
+      if (!WriteIndexedPng(e.file, image, error))
+        throw ReplayShotFailed{"line " + std::to_string(e.line) + ": cannot write the shot " + error};
+      break;
+    }
+  }
+}
+
+void ReplayDevices::ApplyUntil(Machine& m, uint64_t until) {
+  while (next_ < script_.events.size() && script_.events[next_].time <= until) Apply(m, script_.events[next_++]);
+}
+
+void ReplayDevices::EndIfPast() {
+  if (now_ > script_.endTime) throw ReplayEnded{};
+}
+
+void ReplayDevices::MouseCall(Machine& m, Registers& r) {
+  ApplyUntil(m, now_);
+  bool read = r.ax == 3;
+  if (read) EndIfPast();
+  MouseInterrupt(m.mouse, r);
+  if (read) ++now_;
+}
+
+bool ReplayDevices::KeyPressed(Machine& m) {
+  ApplyUntil(m, now_);
+  EndIfPast();
+  bool waiting = !m.keys.buffer.empty();
+  ++now_;
+  return waiting;
+}
+
+uint8_t ReplayDevices::ReadKey(Machine& m) {
+  ApplyUntil(m, now_);
+  if (m.keys.buffer.empty() && !m.keys.breakPending) EndIfPast();
+  // Nothing waiting: time runs on to the next keystroke of the script.
+  while (m.keys.buffer.empty() && !m.keys.breakPending) {
+    if (next_ >= script_.events.size()) {
+      now_ = std::max(now_, script_.endTime + 1);
+      throw ReplayEnded{};
+    }
+    const ScriptEvent& e = script_.events[next_++];
+    now_ = std::max(now_, e.time);
+    Apply(m, e);
+  }
+  if (m.keys.buffer.empty()) return 0;
+  uint8_t code = m.keys.buffer.front();
+  m.keys.buffer.pop_front();
+  return code;
+}
+
+void ReplayDevices::Delay(Machine& m, uint32_t ms) {
+  ApplyUntil(m, now_ + ms);
+  now_ += ms;
+}
+
+void ReplayDevices::Sound(Machine& m, uint16_t hz) {
+  ApplyUntil(m, now_);
+  LogEvent("beep " + std::to_string(hz));
+}
+
+uint32_t ReplayDevices::TimeOfDay(Machine& m) {
+  ApplyUntil(m, now_);
+  return static_cast<uint32_t>(now_ % 86'400'000u);
+}
+
+void ReplayDevices::ConsoleWrite(Machine&, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), console_);
+  std::fflush(console_);
+}
+
+}  // namespace orvex

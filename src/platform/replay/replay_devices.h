@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/devices.h"
+#include "platform/replay/script.h"
+
+namespace orvex {
+
+// The script has passed its last line while the program still wants input.
+struct ReplayEnded {};
+// A shot of the script could not be written.
+struct ReplayShotFailed {
+  std::string message;
+};
+
+// Headless devices on a virtual clock, with input and pictures from a
+// script. Nothing sleeps; every read costs a fixed amount of virtual time.
+class ReplayDevices final : public Devices {
+ public:
+  ReplayDevices(const Script& script, std::FILE* log, std::FILE* console)
+      : script_(script), log_(log), console_(console) {}
+
+  void MouseCall(Machine& m, Registers& r) override;
+  bool KeyPressed(Machine& m) override;
+  uint8_t ReadKey(Machine& m) override;
+  void Delay(Machine& m, uint32_t ms) override;
+  void Sound(Machine& m, uint16_t hz) override;
+  void NoSound(Machine&) override {}
+  uint32_t TimeOfDay(Machine& m) override;
+  void ConsoleWrite(Machine& m, std::string_view text) override;
+  void ClearTextScreen(Machine&) override {}
+  bool CloseRequested(Machine&) override { return false; }
+
+  uint64_t now() const { return now_; }
+  void LogEvent(const std::string& text);
+
+ private:
+  // Applies every script line due at or before `until`, in order.
+  void ApplyUntil(Machine& m, uint64_t until);
+  void Apply(Machine& m, const ScriptEvent& e);
+  void EndIfPast();
+
+  const Script& script_;
+  std::FILE* log_;
+  std::FILE* console_;
+  uint64_t now_ = 0;
+  std::size_t next_ = 0;
+};
+
+}  // namespace orvex

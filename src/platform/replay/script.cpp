@@ -1,0 +1,174 @@
+#include "platform/replay/script.h"
+
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/font_data.h"
+
+namespace orvex {
+namespace {
+
+constexpr uint64_t kLongestScript = uint64_t{1} << 40;  // ms; keeps time sums exact
+
+bool ParseNumber(const std::string& word, uint64_t limit, uint64_t& value) {
+  if (word.empty() || word.size() > 13) return false;
+  value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return value <= limit;
+}
+
+// One UTF-8 character at `at`; false on a malformed or overlong sequence.
+bool Decode(const std::string& text, std::size_t& at, char32_t& c) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char lead = byte(at);
+  std::size_t extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : 4;
+  if (extra == 4 || at + extra >= text.size()) return false;
+  c = extra == 0 ? lead : static_cast<char32_t>(lead & (0x3F >> extra));
+  for (std::size_t i = 1; i <= extra; ++i) {
+    unsigned char next = byte(at + i);
+    if ((next & 0xC0) != 0x80) return false;
+    c = (c << 6) | (next & 0x3F);
+  }
+  constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+  if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  at += extra + 1;
+  return true;
+}
+
+const std::unordered_map<std::string, int>& KeyCodes() {
+  static const std::unordered_map<std::string, int> codes = [] {
+    std::unordered_map<std::string, int> m = {{"enter", 13}, {"esc", 27}, {"backspace", 8}, {"tab", 9}};
+    for (char c = 'a'; c <= 'z'; ++c) m[std::string("ctrl-") + c] = c - 'a' + 1;
+    return m;
+  }();
+  return codes;
+}
+
+const std::unordered_map<std::string, int>& ScanCodes() {
+  static const std::unordered_map<std::string, int> codes = [] {
+    std::unordered_map<std::string, int> m = {{"up", 72},   {"down", 80}, {"left", 75}, {"right", 77},
+                                              {"home", 71}, {"end", 79},  {"pgup", 73}, {"pgdn", 81},
+                                              {"ins", 82},  {"del", 83}};
+    for (int f = 1; f <= 10; ++f) m["f" + std::to_string(f)] = 58 + f;
+    return m;
+  }();
+  return codes;
+}
+
+bool ParseButton(const std::string& word, int& bit) {
+  if (word == "left") bit = 0;
+  else if (word == "right") bit = 1;
+  else if (word == "middle") bit = 2;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+bool Utf8ToCp437(const std::string& text, std::vector<uint8_t>& codes) {
+  static const std::unordered_map<char32_t, uint8_t> reverse = [] {
+    std::unordered_map<char32_t, uint8_t> m;
+    for (int code = 32; code < 256; ++code) m.emplace(kCp437Unicode[static_cast<std::size_t>(code)], code);
+    return m;
+  }();
+  std::size_t at = 0;
+  while (at < text.size()) {
+    char32_t c = 0;
+    if (!Decode(text, at, c)) return false;
+    auto found = reverse.find(c);
+    if (found == reverse.end()) return false;
+    codes.push_back(found->second);
+  }
+  return true;
+}
+
+bool ParseScript(const std::string& text, Script& script, std::string& error) {
+  script = Script{};
+  uint64_t now = 0;
+  int commands = 0;
+  bool firstWasNoMouse = false;
+  std::istringstream in(text);
+  std::string raw;
+  int number = 0;
+  auto bad = [&](const std::string& why) {
+    error = "line " + std::to_string(number) + ": " + why;
+    return false;
+  };
+  while (std::getline(in, raw)) {
+    ++number;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::size_t start = raw.find_first_not_of(" \t");
+    if (start == std::string::npos || raw[start] == '#') continue;
+    std::istringstream words(raw);
+    std::string command;
+    words >> command;
+    std::vector<std::string> args;
+    for (std::string w; words >> w;) args.push_back(w);
+    auto add = [&](ScriptEvent::Kind kind, int a = 0, int b = 0, std::string file = {}) {
+      script.events.push_back(ScriptEvent{kind, now, number, a, b, std::move(file)});
+    };
+    auto want = [&](std::size_t n) { return args.size() == n; };
+
+    ++commands;
+    if (command == "nomouse" || command == "novga") {
+      bool placed = commands == 1 || (command == "novga" && commands == 2 && firstWasNoMouse);
+      if (!want(0) || !placed) return bad("'" + command + "' must be the first command, alone on its line");
+      (command == "nomouse" ? script.noMouse : script.noVga) = true;
+      firstWasNoMouse = command == "nomouse";
+      continue;
+    }
+    if (command == "wait") {
+      uint64_t ms = 0;
+      if (!want(1) || !ParseNumber(args[0], kLongestScript, ms)) return bad("wait needs a whole number of ms");
+      now += ms;
+      if (now > kLongestScript) return bad("the script is too long");
+    } else if (command == "move" || command == "click") {
+      uint64_t x = 0, y = 0;
+      if (!want(2) || !ParseNumber(args[0], 320, x) || !ParseNumber(args[1], 200, y) || x < 1 || y < 1)
+        return bad(command + " needs X 1..320 and Y 1..200");
+      add(ScriptEvent::Move, static_cast<int>(x), static_cast<int>(y));
+      if (command == "click") {
+        add(ScriptEvent::Press, 0);
+        now += 50;
+        add(ScriptEvent::Release, 0);
+      }
+    } else if (command == "press" || command == "release") {
+      int bit = 0;
+      if (!want(1) || !ParseButton(args[0], bit)) return bad(command + " needs left, right or middle");
+      add(command == "press" ? ScriptEvent::Press : ScriptEvent::Release, bit);
+    } else if (command == "type") {
+      std::size_t at = raw.find("type") + 4;
+      std::string typed = at < raw.size() ? raw.substr(at + 1) : std::string();
+      if (at < raw.size() && raw[at] != ' ') return bad("unknown command '" + command + "'");
+      std::vector<uint8_t> codes;
+      if (!Utf8ToCp437(typed, codes)) return bad("a character of the text is not in code page 437");
+      for (uint8_t c : codes) add(ScriptEvent::Key, c);
+    } else if (command == "key") {
+      if (!want(1)) return bad("key needs one key name");
+      if (args[0] == "ctrl-break") {
+        add(ScriptEvent::Break);
+      } else if (auto k = KeyCodes().find(args[0]); k != KeyCodes().end()) {
+        add(ScriptEvent::Key, k->second);
+      } else if (auto e = ScanCodes().find(args[0]); e != ScanCodes().end()) {
+        add(ScriptEvent::ExtendedKey, e->second);
+      } else {
+        return bad("unknown key '" + args[0] + "'");
+      }
+    } else if (command == "shot" || command == "view") {
+      std::size_t at = raw.find(command) + command.size();
+      std::string file = raw.substr(at);
+      file.erase(0, file.find_first_not_of(" \t"));
+      if (file.empty()) return bad(command + " needs a file name");
+      add(command == "shot" ? ScriptEvent::Shot : ScriptEvent::View, 0, 0, file);
+    } else {
+      return bad("unknown command '" + command + "'");
+    }
+  }
+  script.endTime = now;
+  return true;
+}
+
+}  // namespace orvex

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "editor/state.h"
+#include "platform/machine.h"
+#include "ui/mouse.h"
+
+namespace orvex {
+
+// One run of the program: the machine it runs on, its command line and its
+// own state. Every operation of the program takes it explicitly.
+struct Program {
+  Program(Machine& m, std::vector<std::string> arguments) : machine(m), args(std::move(arguments)) {}
+  Machine& machine;
+  std::vector<std::string> args;  // the parameters, without the program name
+  MouseServices mouse;
+  EditorState state;
+
+  GraphicsSurface& screen() { return machine.screen; }
+  Devices& dev() { return machine.dev; }
+};
+
+}  // namespace orvex

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/replay/script.h"
+#include "shell/beep.h"
+#include "support/program_fixture.h"
+#include "support/replay_harness.h"
+#include "ui/mouse.h"
+
+namespace orvex {
+namespace {
+
+using test::ProgramOnReplay;
+using test::RunReplay;
+
+TEST(ReplayScript, BadLinesStopBeforeTheProgramWithTheLineNumber) {
+  struct Case {
+    const char* script;
+    const char* where;
+  } cases[] = {
+      {"wait 10\nfly away\n", "line 2"},
+      {"move 0 5\n", "line 1"},
+      {"move 321 5\n", "line 1"},
+      {"move 5 201\n", "line 1"},
+      {"move 5\n", "line 1"},
+      {"# note\n\nclick 10 -1\n", "line 3"},
+      {"wait -5\n", "line 1"},
+      {"wait 1.5\n", "line 1"},
+      {"press both\n", "line 1"},
+      {"key f11\n", "line 1"},
+      {"type caf\xC3\xA9 \xE2\x82\xAC\n", "line 1"},  // the euro sign is not in code page 437
+      {"type \xFF\xFE\n", "line 1"},                  // not UTF-8
+      {"wait 1\nnomouse\n", "line 2"},
+      {"novga\nnomouse\n", "line 2"},
+      {"shot\n", "line 1"},
+  };
+  for (const Case& c : cases) {
+    test::ReplayRun run = RunReplay(c.script);
+    EXPECT_EQ(run.status, 125) << c.script;
+    EXPECT_NE(run.err.find(c.where), std::string::npos) << c.script << " -> " << run.err;
+    EXPECT_EQ(run.out, "") << c.script;
+    EXPECT_EQ(run.log, "") << c.script;
+  }
+}
+
+TEST(ReplayScript, UsageErrorsAre125) {
+  std::string command = std::string(ORVEX_REPLAY_PATH) + " >/dev/null 2>&1";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 125);
+  command = std::string(ORVEX_REPLAY_PATH) + " --log >/dev/null 2>&1";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 125);
+  command = std::string(ORVEX_REPLAY_PATH) + " /nonexistent/script.txt >/dev/null 2>&1";
+  EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 125);
+}
+
+TEST(ReplayScript, LinesCarryTheSumOfTheWaitsAbove) {
+  Script s;
+  std::string error;
+  ASSERT_TRUE(ParseScript("wait 5\nclick 3 4\ntype ab\nwait 7\nkey up\nkey ctrl-break\nwait 0\n", s, error));
+  ASSERT_EQ(s.events.size(), 7u);
+  EXPECT_EQ(s.events[0].kind, ScriptEvent::Move);
+  EXPECT_EQ(s.events[0].time, 5u);
+  EXPECT_EQ(s.events[1].kind, ScriptEvent::Press);
+  EXPECT_EQ(s.events[2].kind, ScriptEvent::Release);
+  EXPECT_EQ(s.events[2].time, 55u);
+  EXPECT_EQ(s.events[3].a, 'a');
+  EXPECT_EQ(s.events[4].time, 55u);
+  EXPECT_EQ(s.events[5].kind, ScriptEvent::ExtendedKey);
+  EXPECT_EQ(s.events[5].a, 72);
+  EXPECT_EQ(s.events[6].kind, ScriptEvent::Break);
+  EXPECT_EQ(s.endTime, 62u);
+}
+
+TEST(ReplayScript, TypedTextIsCodePage437AndKeepsItsSpaces) {
+  Script s;
+  std::string error;
+  ASSERT_TRUE(ParseScript("type  a\xC3\xA9\xE2\x96\x91\xCF\x80 \n", s, error)) << error;
+  std::vector<int> codes;
+  for (const ScriptEvent& e : s.events) codes.push_back(e.a);
+  EXPECT_EQ(codes, (std::vector<int>{' ', 'a', 0x82, 0xB0, 0xE3, ' '}));
+}
+
+TEST(ReplayClock, ReadsCostOneMillisecondAndPausesTheirLength) {
+  ProgramOnReplay r;
+  Program& p = r.program;
+  MouseInit(p);
+  uint16_t x = 0, y = 0;
+  MouseRead(p, x, y);
+  MouseRead(p, x, y);
+  EXPECT_EQ(r.devices.now(), 2u);
+  r.devices.KeyPressed(r.machine);
+  EXPECT_EQ(r.devices.now(), 3u);
+  Pause(p, 100);
+  EXPECT_EQ(r.devices.now(), 103u);
+  p.state.soundOn = false;
+  Beep(p, 440);  // silent, but the 200 ms still pass
+  EXPECT_EQ(r.devices.now(), 303u);
+}
+
+TEST(ReplayClock, APressAndReleaseOfOneInstantAreNeverSeen) {
+  ProgramOnReplay r("wait 10\npress left\nrelease left\nwait 10\npress left\nwait 1\nrelease left\nwait 10");
+  Program& p = r.program;
+  MouseInit(p);
+  std::vector<uint16_t> states;
+  uint16_t x = 0, y = 0;
+  while (r.devices.now() < 30) states.push_back(MouseRead(p, x, y));
+  EXPECT_EQ(std::count(states.begin(), states.end(), 1), 1);  // only the press that lasted 1 ms
+  EXPECT_EQ(states[20], 1);
+}
+
+TEST(ReplayClock, KeysTypedDuringAPauseWaitInTheBuffer) {
+  ProgramOnReplay r("wait 50\ntype ok\nkey left\nwait 500");
+  Machine& m = r.machine;
+  EXPECT_FALSE(r.devices.KeyPressed(m));
+  Pause(r.program, 200);
+  EXPECT_TRUE(r.devices.KeyPressed(m));
+  EXPECT_EQ(r.devices.ReadKey(m), 'o');
+  EXPECT_EQ(r.devices.ReadKey(m), 'k');
+  EXPECT_EQ(r.devices.ReadKey(m), 0);
+  EXPECT_EQ(r.devices.ReadKey(m), 75);
+}
+
+TEST(ReplayClock, ABlockingReadRunsToTheNextKeyOrEndsTheScript) {
+  ProgramOnReplay r("wait 40\nmove 10 10\nwait 60\ntype x\nwait 5");
+  Machine& m = r.machine;
+  EXPECT_EQ(r.devices.ReadKey(m), 'x');
+  EXPECT_EQ(r.devices.now(), 100u);
+  EXPECT_THROW(r.devices.ReadKey(m), ReplayEnded);
+}
+
+TEST(ReplayRun, ProgramStillRunningWhenTheScriptEndsIs124) {
+  test::ReplayRun run = RunReplay("wait 300\n");
+  EXPECT_EQ(run.status, 124);
+  EXPECT_EQ(run.err, "replay: script ended at 300 ms with the program still running\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.log, "");
+}
+
+TEST(ReplayRun, ShotsAreTakenWhileTheProgramWaitsAndAreDeterministic) {
+  const char* script = "wait 20\nshot a.png\nview b.png\nwait 5\n";
+  test::ReplayRun first = RunReplay(script);
+  test::ReplayRun second = RunReplay(script);
+  EXPECT_EQ(first.status, 124);
+  ScreenImage a = test::ReadShot(first.dir / "a.png");
+  EXPECT_EQ(a, test::ReadShot(second.dir / "a.png"));
+  ScreenImage b = test::ReadShot(first.dir / "b.png");
+  EXPECT_NE(a, b);  // the view shows the pointer, the shot never does
+}
+
+TEST(ReplayRun, AShotThatCannotBeWrittenIsReported) {
+  test::ReplayRun run = RunReplay("wait 5\nshot no/such/dir/a.png\nwait 5\n");
+  EXPECT_EQ(run.status, 125);
+  EXPECT_NE(run.err.find("line 2"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace orvex

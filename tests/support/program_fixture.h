@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/replay/replay_devices.h"
+#include "platform/replay/script.h"
+#include "shell/program.h"
+
+namespace orvex::test {
+
+// A fresh program on the headless platform, driven by a script given as
+// text, for checks below the level of a whole run.
+struct ProgramOnReplay {
+  explicit ProgramOnReplay(const std::string& text = "wait 100000") {
+    std::string error;
+    parsed = ParseScript(text, script, error);
+  }
+  bool parsed = false;
+  Script script;
+  ReplayDevices devices{script, nullptr, stdout};
+  Machine machine{devices};
+  Program program{machine, {}};
+};
+
+}  // namespace orvex::test

@@ -1,0 +1,92 @@
+#include "support/replay_harness.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/palette.h"
+
+namespace orvex::test {
+namespace {
+
+std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+}  // namespace
+
+ReplayRun RunReplay(const std::string& script, const std::vector<std::string>& args) {
+  static std::atomic<int> counter{0};
+  ReplayRun run;
+  run.dir = std::filesystem::temp_directory_path() /
+            ("orvex-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(run.dir);
+  std::filesystem::create_directories(run.dir);
+  std::ofstream(run.dir / "script.txt", std::ios::binary) << script;
+  std::string command = "cd " + Quote(run.dir.string()) + " && " + Quote(ORVEX_REPLAY_PATH) +
+                        " --log log.txt script.txt";
+  for (const std::string& a : args) command += " " + Quote(a);
+  command += " >stdout.txt 2>stderr.txt";
+  int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = Slurp(run.dir / "stdout.txt");
+  run.err = Slurp(run.dir / "stderr.txt");
+  run.log = Slurp(run.dir / "log.txt");
+  return run;
+}
+
+ScreenImage ReadShot(const std::filesystem::path& file) {
+  ScreenImage image{};
+  std::string bytes = Slurp(file);
+  EXPECT_FALSE(bytes.empty()) << file;
+  if (bytes.empty()) return image;
+  // The raw format first: indexed, 8 bits, the default palette.
+  png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(reader);
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (setjmp(png_jmpbuf(reader))) {
+    ADD_FAILURE() << "unreadable PNG " << file;
+    png_destroy_read_struct(&reader, &info, nullptr);
+    std::fclose(f);
+    return image;
+  }
+  png_init_io(reader, f);
+  png_read_info(reader, info);
+  EXPECT_EQ(png_get_image_width(reader, info), 320u);
+  EXPECT_EQ(png_get_image_height(reader, info), 200u);
+  EXPECT_EQ(png_get_color_type(reader, info), PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(png_get_bit_depth(reader, info), 8);
+  png_colorp palette = nullptr;
+  int entries = 0;
+  png_get_PLTE(reader, info, &palette, &entries);
+  EXPECT_EQ(entries, 256);
+  for (int i = 0; i < entries && i < 256; ++i) {
+    const Rgb& want = kDefaultPalette[static_cast<std::size_t>(i)];
+    EXPECT_TRUE(palette[i].red == want.r && palette[i].green == want.g && palette[i].blue == want.b)
+        << "palette entry " << i;
+  }
+  if (png_get_image_width(reader, info) == 320 && png_get_image_height(reader, info) == 200 &&
+      png_get_bit_depth(reader, info) == 8) {
+    for (int y = 0; y < 200; ++y) png_read_row(reader, &image[static_cast<std::size_t>(y * 320)], nullptr);
+  }
+  png_destroy_read_struct(&reader, &info, nullptr);
+  std::fclose(f);
+  return image;
+}
+
+}  // namespace orvex::test
