@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct Program {
   std::vector<std::string> args;  // the parameters, without the program name
   MouseServices mouse;
   EditorState state;
+  // Told of every PlotCell, in order; lets a check see the order in which
+  // a tool paints.
+  std::function<void(int16_t i, int16_t j, uint16_t colour)> plotObserver;
 
   GraphicsSurface& screen() { return machine.screen; }
   Devices& dev() { return machine.dev; }

@@ -1,9 +1,12 @@
 #include "shell/startup.h"
 
+#include "editor/editor_loop.h"
 #include "platform/stop.h"
 #include "shell/beep.h"
 #include "shell/program.h"
 #include "shell/title.h"
+#include "ui/message_panel.h"
+#include "ui/workspace.h"
 
 namespace orvex {
 
@@ -51,7 +54,12 @@ void Main(Program& p) {
   SetUpGraphics(p);
   RegisterFonts(p);
   TitleScreen(p);
-  // The workspace and the editor follow the title screen here.
+  DrawWorkspace(p);
+  p.state.tool = kToolNone;
+  p.state.spriteExists = false;
+  p.state.fileNamed = false;
+  ShowMessage(p, "Choose NEW", "or LOAD");
+  EditorLoop(p);
   MouseShow(p);
   CloseGraph(p.screen());
   p.dev().ClearTextScreen(p.machine);

@@ -44,32 +44,39 @@ TEST(TitleScreen, BlackFieldStarsButtonAndTexts) {
   EXPECT_GT(count(15, 150, 166, 170, 180), 8) << "GO in colour 15";
 }
 
+// The title screen has ended once the workspace's grey background shows.
+bool TitleEnded(const ScreenImage& s) {
+  return At(s, 0, 0) == 22 && At(s, 319, 0) == 22 && At(s, 0, 199) == 22 && At(s, 319, 199) == 22;
+}
+
 TEST(TitleScreen, OnlyALeftButtonAloneEndsIt) {
   struct Case {
     const char* name;
     const char* script;
-    int status;
+    bool ends;
   } cases[] = {
-      {"left click", "wait 30\nclick 160 175\nwait 10\n", 0},
-      {"left held from the start", "press left\nwait 5\n", 0},
-      {"click anywhere: confined to GO", "wait 30\nclick 1 1\nwait 10\n", 0},
-      {"right click, then left", "wait 30\npress right\nwait 50\nrelease right\nwait 50\nclick 160 175\n", 0},
-      {"right only", "wait 30\npress right\nwait 100\nrelease right\nwait 10\n", 124},
-      {"middle only", "wait 30\npress middle\nwait 100\n", 124},
-      {"right held, then left", "wait 30\npress right\nwait 10\npress left\nwait 100\n", 124},
-      {"right released, left still down", "wait 30\npress right\nwait 10\npress left\nwait 100\nrelease right\nwait 10\n", 0},
-      {"press and release in one instant", "wait 30\npress left\nrelease left\nwait 100\n", 124},
+      {"left click", "wait 30\nclick 160 175\n", true},
+      {"left held from the start", "press left\n", true},
+      {"click anywhere: confined to GO", "wait 30\nclick 1 1\n", true},
+      {"right click, then left", "wait 30\npress right\nwait 50\nrelease right\nwait 50\nclick 160 175\n", true},
+      {"right only", "wait 30\npress right\nwait 100\nrelease right\n", false},
+      {"middle only", "wait 30\npress middle\nwait 100\n", false},
+      {"right held, then left", "wait 30\npress right\nwait 10\npress left\nwait 100\n", false},
+      {"right released, left still down", "wait 30\npress right\nwait 10\npress left\nwait 100\nrelease right\n", true},
+      {"press and release in one instant", "wait 30\npress left\nrelease left\nwait 100\n", false},
   };
   for (const Case& c : cases) {
-    test::ReplayRun run = RunReplay(c.script);
-    EXPECT_EQ(run.status, c.status) << c.name;
+    test::ReplayRun run = RunReplay(std::string(c.script) + "wait 300\nshot after.png\n");
+    EXPECT_EQ(run.status, 124) << c.name;
+    EXPECT_EQ(TitleEnded(ReadShot(run.dir / "after.png")), c.ends) << c.name;
   }
 }
 
-TEST(TitleScreen, ClickEndsTheRunAtItsTimeWithExitZero) {
-  test::ReplayRun run = RunReplay("wait 500\nclick 160 175\n");
+TEST(TitleScreen, GoThenExitEndsTheRunWithExitZero) {
+  // EXIT with no sprite ends the program at the poll that sees the click.
+  test::ReplayRun run = RunReplay("wait 500\nclick 160 175\nwait 300\nclick 262 140\n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.log, "501 exit 0\n");
+  EXPECT_EQ(run.log, "851 exit 0\n");
   EXPECT_EQ(run.out, "");
 }
 
