@@ -110,7 +110,11 @@ WindowPresenter::WindowPresenter(SDL_Window* window) : window_(window), palette_
       }
     }
   }
-  if (renderer_ != nullptr) Resize();
+  if (renderer_ == nullptr) return;
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+              std::strcmp(info.name, "software") == 0;
+  Resize();
 }
 
 WindowPresenter::~WindowPresenter() {
@@ -127,12 +131,18 @@ void WindowPresenter::Resize() {
   }
   layout_ = MakeLayout(ww, wh, ow, oh);
   int tw = kScreenWidth * layout_.kx, th = kScreenHeight * layout_.ky;
+  if (software_) {
+    tw = layout_.image.w;
+    th = layout_.image.h;
+    if (scaler_.width() != tw || scaler_.height() != th) scaler_.Configure(layout_.kx, layout_.ky, tw, th);
+  }
   if (texture_ != nullptr && tw == textureW_ && th == textureH_) return;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
+  textureW_ = textureH_ = 0;
   if (texture_ == nullptr) return;
-  // The whole-number enlargement is done; the rest of the way is smooth.
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+  // The whole-number enlargement is the texture; the rest of the way is smooth.
+  SDL_SetTextureScaleMode(texture_, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   textureW_ = tw;
   textureH_ = th;
 }
@@ -148,7 +158,10 @@ void WindowPresenter::Present(const ScreenImage& image) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-    Enlarge(image, palette_, layout_.kx, layout_.ky, pixels, pitch);
+    if (software_)
+      scaler_.Scale(image, palette_, pixels, pitch);
+    else
+      Enlarge(image, palette_, layout_.kx, layout_.ky, pixels, pitch);
     SDL_UnlockTexture(texture_);
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -183,7 +196,25 @@ void DesktopDevices::OpenWindow() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, "ORVEX");
+    // Without a display SDL would settle for its offscreen driver and run
+    // with a window nobody sees; a driver the user names is theirs.
+    bool chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!chosen && SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr &&
+        !AnyEntryStartingWith("/dev/dri", "card")) {
+      SDL_SetError("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+      FailWindow();
+    }
+    // An X display without a Wayland one: nothing else is worth trying, and
+    // Wayland's library would complain on stderr about its socket.
+    if (!chosen && SDL_getenv("DISPLAY") != nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr)
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) FailWindow();
+    std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (!chosen && (driver == "offscreen" || driver == "dummy")) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      SDL_SetError("no display found");
+      FailWindow();
+    }
     videoUp_ = true;
   }
   SDL_Rect usable{0, 0, 0, 0};
@@ -198,8 +229,8 @@ void DesktopDevices::OpenWindow() {
     }
   }
   Size size = InitialWindowSize(usable.w, usable.h);
-  window_ = SDL_CreateWindow("ORVEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                             SDL_WINDOW_RESIZABLE);
+  window_ =
+      SDL_CreateWindow("ORVEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) FailWindow();
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenWidth * kAspectHeight / kAspectWidth);
   presenter_ = std::make_unique<WindowPresenter>(window_);
@@ -246,8 +277,13 @@ void DesktopDevices::Drain(Machine& m) {
 }
 
 bool DesktopDevices::Handle(Machine& m, const SDL_Event& e) {
+  // The close box of the only window sends a close and right after it a
+  // quit; one use, one request.
+  bool afterClose = quitFollowsClose_;
+  quitFollowsClose_ = false;
   switch (e.type) {
     case SDL_QUIT:
+      if (afterClose) break;
       closeRequested_ = true;
       ++changes_;
       break;
@@ -255,11 +291,16 @@ bool DesktopDevices::Handle(Machine& m, const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           closeRequested_ = true;
+          quitFollowsClose_ = true;
           ++changes_;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           presenter_->Resize();
           shown_.reset();
+          warpEcho_.reset();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          ReleaseLostButtons(m);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
@@ -280,8 +321,8 @@ bool DesktopDevices::Handle(Machine& m, const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       PointerAt(m, e.button.x, e.button.y);
-      int bit = e.button.button == SDL_BUTTON_LEFT    ? 0
-                : e.button.button == SDL_BUTTON_RIGHT ? 1
+      int bit = e.button.button == SDL_BUTTON_LEFT     ? 0
+                : e.button.button == SDL_BUTTON_RIGHT  ? 1
                 : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                        : -1;
       if (bit < 0) break;
@@ -293,6 +334,9 @@ bool DesktopDevices::Handle(Machine& m, const SDL_Event& e) {
     }
     case SDL_KEYDOWN:
       Key(m, e.key);
+      break;
+    case SDL_KEYUP:
+      suppressText_ = false;
       break;
     case SDL_TEXTINPUT:
       Text(m, e.text.text);
@@ -315,6 +359,18 @@ void DesktopDevices::PointerAt(Machine& m, int windowX, int windowY) {
   int x = m.mouse.x, y = m.mouse.y;
   MouseDeviceMoveTo(m.mouse, 2 * p.x + 1, p.y);
   if (m.mouse.x != x || m.mouse.y != y) ++changes_;
+}
+
+void DesktopDevices::ReleaseLostButtons(Machine& m) {
+  // A button released after the window lost the pointer would stay down.
+  Uint32 held = SDL_GetGlobalMouseState(nullptr, nullptr);
+  const Uint32 masks[3] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK};
+  for (int bit = 0; bit < 3; ++bit) {
+    if ((m.mouse.buttons & (1u << bit)) != 0 && (held & masks[bit]) == 0) {
+      MouseDeviceButton(m.mouse, bit, false);
+      ++changes_;
+    }
+  }
 }
 
 void DesktopDevices::ShowSystemCursor(bool show) {
@@ -391,7 +447,9 @@ DesktopDevices::Shown DesktopDevices::Current(const Machine& m) const {
   return s;
 }
 
-bool DesktopDevices::Pending(const Machine& m) const { return window_ != nullptr && (!shown_ || *shown_ != Current(m)); }
+bool DesktopDevices::Pending(const Machine& m) const {
+  return window_ != nullptr && (!shown_ || *shown_ != Current(m));
+}
 
 void DesktopDevices::Present(Machine& m) {
   ComposeView(m.screen, m.mouse, image_);

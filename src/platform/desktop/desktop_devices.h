@@ -29,7 +29,8 @@ void ChooseRenderer();
 
 // Shows screen images in a window: the palette indices enlarged by whole
 // numbers with sharp pixels, then smoothly to the 4:3 rectangle that fits
-// the window, black bars around it.
+// the window, black bars around it. A GPU takes the smooth step; without
+// one SharpScaler does it all.
 class WindowPresenter {
  public:
   explicit WindowPresenter(SDL_Window* window);
@@ -50,6 +51,10 @@ class WindowPresenter {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureW_ = 0, textureH_ = 0;
+  // SDL's software renderer scales smoothly at many times the cost of
+  // SharpScaler; there the texture is the picture at its final size.
+  bool software_ = false;
+  SharpScaler scaler_;
   Layout layout_;
   Palette32 palette_;
 };
@@ -117,6 +122,7 @@ class DesktopDevices final : public Devices {
   void PointerAt(Machine& m, int windowX, int windowY);
   void Key(Machine& m, const SDL_KeyboardEvent& key);
   void Text(Machine& m, const char* utf8);
+  void ReleaseLostButtons(Machine& m);
   void ShowSystemCursor(bool show);
   void WarpToPointer(Machine& m);
   void ToggleFullScreen();
@@ -144,6 +150,7 @@ class DesktopDevices final : public Devices {
   std::optional<WindowPoint> warpEcho_;  // where the last warp put the OS pointer
   bool suppressText_ = false;
   bool closeRequested_ = false;
+  bool quitFollowsClose_ = false;
 
   uint64_t changes_ = 0;  // raised by everything a poll could notice
   std::optional<Poll> lastRead_;

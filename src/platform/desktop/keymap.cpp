@@ -17,13 +17,13 @@ struct ExtendedKey {
 };
 
 constexpr ExtendedKey kExtendedKeys[] = {
-    {SDLK_UP, 72, 0, 72, 0},        {SDLK_DOWN, 80, 0, 80, 0},       {SDLK_LEFT, 75, 115, 75, 0},
-    {SDLK_RIGHT, 77, 116, 77, 0},   {SDLK_HOME, 71, 119, 71, 0},     {SDLK_END, 79, 117, 79, 0},
-    {SDLK_PAGEUP, 73, 132, 73, 0},  {SDLK_PAGEDOWN, 81, 118, 81, 0}, {SDLK_INSERT, 82, 0, 82, 0},
-    {SDLK_DELETE, 83, 0, 83, 0},    {SDLK_F1, 59, 94, 84, 104},      {SDLK_F2, 60, 95, 85, 105},
-    {SDLK_F3, 61, 96, 86, 106},     {SDLK_F4, 62, 97, 87, 107},      {SDLK_F5, 63, 98, 88, 108},
-    {SDLK_F6, 64, 99, 89, 109},     {SDLK_F7, 65, 100, 90, 110},     {SDLK_F8, 66, 101, 91, 111},
-    {SDLK_F9, 67, 102, 92, 112},    {SDLK_F10, 68, 103, 93, 113},
+    {SDLK_UP, 72, 0, 72, 0},       {SDLK_DOWN, 80, 0, 80, 0},       {SDLK_LEFT, 75, 115, 75, 0},
+    {SDLK_RIGHT, 77, 116, 77, 0},  {SDLK_HOME, 71, 119, 71, 0},     {SDLK_END, 79, 117, 79, 0},
+    {SDLK_PAGEUP, 73, 132, 73, 0}, {SDLK_PAGEDOWN, 81, 118, 81, 0}, {SDLK_INSERT, 82, 0, 82, 0},
+    {SDLK_DELETE, 83, 0, 83, 0},   {SDLK_F1, 59, 94, 84, 104},      {SDLK_F2, 60, 95, 85, 105},
+    {SDLK_F3, 61, 96, 86, 106},    {SDLK_F4, 62, 97, 87, 107},      {SDLK_F5, 63, 98, 88, 108},
+    {SDLK_F6, 64, 99, 89, 109},    {SDLK_F7, 65, 100, 90, 110},     {SDLK_F8, 66, 101, 91, 111},
+    {SDLK_F9, 67, 102, 92, 112},   {SDLK_F10, 68, 103, 93, 113},
 };
 
 // The keypad with Num Lock off is the cursor block; with it on it types
@@ -33,8 +33,8 @@ struct KeypadKey {
   int cursorKeycode;
 };
 constexpr KeypadKey kKeypad[] = {
-    {SDLK_KP_8, SDLK_UP},   {SDLK_KP_2, SDLK_DOWN},   {SDLK_KP_4, SDLK_LEFT},     {SDLK_KP_6, SDLK_RIGHT},
-    {SDLK_KP_7, SDLK_HOME}, {SDLK_KP_1, SDLK_END},    {SDLK_KP_9, SDLK_PAGEUP},   {SDLK_KP_3, SDLK_PAGEDOWN},
+    {SDLK_KP_8, SDLK_UP},     {SDLK_KP_2, SDLK_DOWN},        {SDLK_KP_4, SDLK_LEFT},   {SDLK_KP_6, SDLK_RIGHT},
+    {SDLK_KP_7, SDLK_HOME},   {SDLK_KP_1, SDLK_END},         {SDLK_KP_9, SDLK_PAGEUP}, {SDLK_KP_3, SDLK_PAGEDOWN},
     {SDLK_KP_0, SDLK_INSERT}, {SDLK_KP_PERIOD, SDLK_DELETE},
 };
 
@@ -52,7 +52,8 @@ KeyAction Extended(uint8_t scan) {
 KeyAction MapKeyDown(int keycode, int scancode, KeyMods mods) {
   bool alt = mods.leftAlt || mods.rightAlt;
   if (alt && (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER)) return KeyAction{KeyAction::FullScreen, 0, true};
-  if (mods.ctrl && (keycode == SDLK_PAUSE || scancode == SDL_SCANCODE_PAUSE)) return KeyAction{KeyAction::Break, 0, true};
+  if (mods.ctrl && (keycode == SDLK_PAUSE || scancode == SDL_SCANCODE_PAUSE))
+    return KeyAction{KeyAction::Break, 0, true};
 
   if (!mods.numLock) {
     for (const KeypadKey& k : kKeypad)
@@ -96,7 +97,8 @@ KeyAction MapKeyDown(int keycode, int scancode, KeyMods mods) {
 std::vector<uint8_t> TextToCp437(std::string_view utf8) {
   static const std::unordered_map<char32_t, uint8_t> codes = [] {
     std::unordered_map<char32_t, uint8_t> m;
-    for (int code = 32; code < 256; ++code) m.emplace(kCp437Unicode[static_cast<std::size_t>(code)], static_cast<uint8_t>(code));
+    for (int code = 32; code < 256; ++code)
+      m.emplace(kCp437Unicode[static_cast<std::size_t>(code)], static_cast<uint8_t>(code));
     return m;
   }();
 

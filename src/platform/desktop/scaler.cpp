@@ -12,6 +12,38 @@ int64_t FloorDiv(int64_t num, int64_t den) {
   return q;
 }
 
+// Linear sampling of a row of `pixels` source pixels, each repeated k
+// times, at the centres of n output pixels.
+std::vector<SharpScaler::Tap> Taps(int pixels, int k, int n) {
+  std::vector<SharpScaler::Tap> taps(static_cast<std::size_t>(std::max(n, 1)));
+  const int64_t enlarged = static_cast<int64_t>(pixels) * k;
+  const int64_t den = 2 * static_cast<int64_t>(n);
+  for (int o = 0; o < n; ++o) {
+    // Position in the enlarged row, in units of 1/den: (o + 1/2) * L / n - 1/2.
+    int64_t num = (2 * static_cast<int64_t>(o) + 1) * enlarged - n;
+    int64_t i0 = FloorDiv(num, den);
+    int64_t frac = num - i0 * den;  // 0 <= frac < den
+    int64_t first = std::clamp<int64_t>(i0, 0, enlarged - 1), second = std::clamp<int64_t>(i0 + 1, 0, enlarged - 1);
+    SharpScaler::Tap& t = taps[static_cast<std::size_t>(o)];
+    t.a = static_cast<uint16_t>(first / k);
+    t.b = static_cast<uint16_t>(second / k);
+    t.weight = static_cast<uint16_t>(t.a == t.b ? 0 : (frac * 256 + den / 2) / den);
+    if (t.weight == 0) t.b = t.a;
+    if (t.weight == 256) {
+      t.a = t.b;
+      t.weight = 0;
+    }
+  }
+  return taps;
+}
+
+// b's share of the mix is w / 256; channels two at a time.
+inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t w) {
+  uint32_t redBlue = (((a & 0xFF00FFu) * (256 - w) + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+  uint32_t green = (((a & 0x00FF00u) * (256 - w) + (b & 0x00FF00u) * w) >> 8) & 0x00FF00u;
+  return 0xFF000000u | redBlue | green;
+}
+
 }  // namespace
 
 Layout MakeLayout(int windowW, int windowH, int outputW, int outputH) {
@@ -92,6 +124,37 @@ void Enlarge(const ScreenImage& image, const Palette32& palette, int kx, int ky,
     }
     for (int r = 1; r < ky; ++r) std::memcpy(first + static_cast<std::ptrdiff_t>(r) * pitchBytes, first, rowBytes);
     src += kScreenWidth;
+  }
+}
+
+void SharpScaler::Configure(int kx, int ky, int w, int h) {
+  columns_ = Taps(kScreenWidth, std::max(kx, 1), std::max(w, 1));
+  rows_ = Taps(kScreenHeight, std::max(ky, 1), std::max(h, 1));
+  lines_.assign(static_cast<std::size_t>(kScreenHeight) * columns_.size(), 0);
+}
+
+void SharpScaler::Scale(const ScreenImage& image, const Palette32& palette, void* out, int pitchBytes) {
+  const std::size_t w = columns_.size();
+  for (std::size_t r = 0; r < static_cast<std::size_t>(kScreenHeight); ++r) {
+    const uint8_t* src = image.data() + r * kScreenWidth;
+    uint32_t* line = lines_.data() + r * w;
+    for (std::size_t o = 0; o < w; ++o) {
+      const Tap& t = columns_[o];
+      uint32_t a = palette[src[t.a]];
+      line[o] = t.weight == 0 ? a : Blend(a, palette[src[t.b]], t.weight);
+    }
+  }
+  auto* base = static_cast<uint8_t*>(out);
+  for (std::size_t y = 0; y < rows_.size(); ++y) {
+    const Tap& t = rows_[y];
+    auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * pitchBytes);
+    const uint32_t* a = lines_.data() + t.a * w;
+    if (t.weight == 0) {
+      std::memcpy(dst, a, w * sizeof(uint32_t));
+      continue;
+    }
+    const uint32_t* b = lines_.data() + t.b * w;
+    for (std::size_t o = 0; o < w; ++o) dst[o] = a[o] == b[o] ? a[o] : Blend(a[o], b[o], t.weight);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/palette.h"
 #include "platform/view.h"
@@ -70,5 +71,32 @@ Palette32 ToXrgb(const std::array<Rgb, 256>& palette);
 // ky times down into `out`: (320 * kx) x (200 * ky) pixels, `pitchBytes`
 // from one row to the next.
 void Enlarge(const ScreenImage& image, const Palette32& palette, int kx, int ky, void* out, int pitchBytes);
+
+// The whole way to the window's size where no GPU does the smooth step:
+// the picture as Enlarge makes it, sampled linearly at the centres of the
+// `w` x `h` output pixels. Each output pixel blends at most two source
+// pixels a direction, so the pixels stay sharp and only their edges soften.
+class SharpScaler {
+ public:
+  void Configure(int kx, int ky, int w, int h);
+  int width() const { return static_cast<int>(columns_.size()); }
+  int height() const { return static_cast<int>(rows_.size()); }
+  // Writes width() x height() XRGB pixels, `pitchBytes` from row to row.
+  void Scale(const ScreenImage& image, const Palette32& palette, void* out, int pitchBytes);
+
+  // Source pixels `a` and `b` of one output pixel on one axis, and b's
+  // share in 256ths.
+  struct Tap {
+    uint16_t a = 0, b = 0;
+    uint16_t weight = 0;
+    bool operator==(const Tap&) const = default;
+  };
+  const std::vector<Tap>& columns() const { return columns_; }
+  const std::vector<Tap>& rows() const { return rows_; }
+
+ private:
+  std::vector<Tap> columns_, rows_;
+  std::vector<uint32_t> lines_;  // each screen row scaled across
+};
 
 }  // namespace orvex

@@ -1,0 +1,58 @@
+// The cost of one frame of the desktop window: the pointer composed over
+// the screen, palette conversion with the whole-number enlargement, the
+// texture update, the smooth step to the window size and the present. Runs
+// SDL's software renderer, the one used without a GPU, on SDL's dummy video
+// driver, so that no display is needed.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include "platform/desktop/desktop_devices.h"
+#include "platform/mouse_driver.h"
+#include "platform/surface.h"
+#include "platform/view.h"
+
+namespace {
+
+void BM_PresentFrame(benchmark::State& state) {
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, w, h, 0);
+  if (window == nullptr) {
+    state.SkipWithError(SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return;
+  }
+  {
+    orvex::WindowPresenter presenter(window);
+    if (!presenter.ok()) state.SkipWithError(SDL_GetError());
+
+    // A busy picture (every colour in bands) under the driver's arrow.
+    orvex::GraphicsSurface screen;
+    for (std::size_t i = 0; i < screen.pixels.size(); ++i) screen.pixels[i] = static_cast<uint8_t>(i * 7 / 13);
+    orvex::MouseDriver mouse;
+    orvex::Registers r;
+    orvex::MouseInterrupt(mouse, r);  // reset: the default arrow
+    r.ax = 1;
+    orvex::MouseInterrupt(mouse, r);
+    orvex::ScreenImage image;
+    int step = 0;
+    for (auto _ : state) {
+      if (!presenter.ok()) break;
+      orvex::MouseDeviceMoveTo(mouse, 2 * (step % 320), (step / 2) % 200);  // a frame that changed
+      ++step;
+      orvex::ComposeView(screen, mouse, image);
+      presenter.Present(image);
+    }
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_PresentFrame)->Args({1280, 960})->Args({1920, 1080})->Args({2560, 1440})->Unit(benchmark::kMillisecond);
+
+}  // namespace

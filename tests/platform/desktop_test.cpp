@@ -1,0 +1,257 @@
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/desktop/keymap.h"
+#include "platform/desktop/scaler.h"
+
+namespace orvex {
+namespace {
+
+TEST(DesktopScaler, PictureIsTheLargestCentred4By3RectangleAndSharpSteps) {
+  struct Case {
+    int w, h;
+    Rect image;
+    int kx, ky;
+  };
+  const Case cases[] = {
+      {1280, 960, {0, 0, 1280, 960}, 4, 4},      // exact 4:3
+      {1280, 1024, {0, 32, 1280, 960}, 4, 4},    // bars above and below
+      {1920, 1080, {240, 0, 1440, 1080}, 4, 5},  // bars left and right
+      {1000, 700, {33, 0, 933, 700}, 2, 3},
+      {800, 1000, {0, 200, 800, 600}, 2, 3},
+      {320, 240, {0, 0, 320, 240}, 1, 1},
+      {200, 100, {33, 0, 133, 100}, 1, 1},  // smaller than the screen: never below 1
+  };
+  for (const Case& c : cases) {
+    Layout l = MakeLayout(c.w, c.h);
+    EXPECT_EQ(l.image, c.image) << c.w << "x" << c.h;
+    EXPECT_EQ(l.kx, c.kx) << c.w << "x" << c.h;
+    EXPECT_EQ(l.ky, c.ky) << c.w << "x" << c.h;
+  }
+}
+
+TEST(DesktopScaler, FirstWindowIsTheLargestWholeMultipleThatFits) {
+  struct Case {
+    int usableW, usableH;
+    Size window;
+  };
+  const Case cases[] = {
+      {1280, 1024, {1280, 960}},  {1920, 1040, {1280, 960}}, {2560, 1400, {1600, 1200}},
+      {3840, 2100, {2560, 1920}}, {800, 600, {640, 480}},    {300, 200, {266, 200}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(InitialWindowSize(c.usableW, c.usableH), c.window) << c.usableW << "x" << c.usableH;
+}
+
+TEST(DesktopScaler, PointerMapsThroughBarsAndScalingToClampedPixels) {
+  struct Case {
+    int windowW, windowH, outputW, outputH;
+    int x, y;
+    ScreenPoint pixel;
+  };
+  const Case cases[] = {
+      {1280, 1024, 1280, 1024, 0, 32, {0, 0, true}},          // top left of the picture
+      {1280, 1024, 1280, 1024, 1279, 991, {319, 199, true}},  // bottom right
+      {1280, 1024, 1280, 1024, 3, 36, {0, 0, true}},          // pixels are 4 wide, 4.8 tall
+      {1280, 1024, 1280, 1024, 4, 37, {1, 1, true}},
+      {1280, 1024, 1280, 1024, 640, 0, {160, 0, false}},       // the bar above
+      {1280, 1024, 1280, 1024, 640, 1023, {160, 199, false}},  // the bar below
+      {1280, 1024, 1280, 1024, -5, -5, {0, 0, false}},         // outside the window
+      {1000, 700, 1000, 700, 32, 350, {0, 100, false}},        // left bar
+      {1000, 700, 1000, 700, 33, 350, {0, 100, true}},
+      {1000, 700, 1000, 700, 965, 699, {319, 199, true}},
+      {1000, 700, 1000, 700, 966, 699, {319, 199, false}},  // right bar
+      {640, 512, 1280, 1024, 320, 256, {160, 100, true}},   // high-density display
+  };
+  for (const Case& c : cases) {
+    Layout l = MakeLayout(c.windowW, c.windowH, c.outputW, c.outputH);
+    EXPECT_EQ(WindowToScreen(l, c.x, c.y), c.pixel) << c.windowW << "x" << c.windowH << " at " << c.x << "," << c.y;
+  }
+}
+
+TEST(DesktopScaler, WarpTargetMapsBackToTheSamePixel) {
+  struct Case {
+    int windowW, windowH, outputW, outputH;
+  };
+  const Case cases[] = {{1280, 1024, 1280, 1024},
+                        {1000, 700, 1000, 700},
+                        {321, 241, 321, 241},
+                        {1920, 1080, 1920, 1080},
+                        {640, 512, 1280, 1024}};
+  for (const Case& c : cases) {
+    Layout l = MakeLayout(c.windowW, c.windowH, c.outputW, c.outputH);
+    int wrong = 0;
+    for (int py = 0; py < kScreenHeight; ++py) {
+      for (int px = 0; px < kScreenWidth; ++px) {
+        WindowPoint w = ScreenToWindow(l, px, py);
+        if (WindowToScreen(l, w.x, w.y) != ScreenPoint{px, py, true}) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.windowW << "x" << c.windowH;
+  }
+}
+
+TEST(DesktopScaler, EnlargeRepeatsEachPixelInItsPaletteColour) {
+  std::array<Rgb, 256> palette{};
+  palette[1] = {0x12, 0x34, 0x56};
+  palette[2] = {0xFF, 0x00, 0x80};
+  ScreenImage image{};
+  image[0] = 1;                                                   // top left
+  image[1] = 2;                                                   // its right neighbour
+  image[kScreenWidth * kScreenHeight - 1] = 2;                    // bottom right
+  const int kx = 3, ky = 2, pitchPixels = kScreenWidth * kx + 4;  // rows with padding
+  std::vector<uint32_t> out(static_cast<std::size_t>(pitchPixels * kScreenHeight * ky), 0xDEADBEEF);
+  Enlarge(image, ToXrgb(palette), kx, ky, out.data(), pitchPixels * 4);
+  auto at = [&](int x, int y) { return out[static_cast<std::size_t>(y * pitchPixels + x)]; };
+
+  const uint32_t black = 0xFF000000, first = 0xFF123456, second = 0xFFFF0080;
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(at(x, y), first) << x << "," << y;
+    for (int x = 3; x < 6; ++x) EXPECT_EQ(at(x, y), second) << x << "," << y;
+    EXPECT_EQ(at(6, y), black);
+  }
+  EXPECT_EQ(at(0, 2), black);
+  EXPECT_EQ(at(959, 399), second);
+  EXPECT_EQ(at(957, 398), second);
+  EXPECT_EQ(at(956, 399), black);
+  EXPECT_EQ(at(960, 0), 0xDEADBEEF);  // the padding stays as it was
+}
+
+TEST(DesktopScaler, SmoothStepLeavesWholeMultiplesAsTheyAre) {
+  std::array<Rgb, 256> rgb{};
+  for (int i = 0; i < 256; ++i) rgb[static_cast<std::size_t>(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)};
+  const Palette32 palette = ToXrgb(rgb);
+  ScreenImage image{};
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 31 / 7);
+  const int factors[][2] = {{1, 1}, {2, 2}, {4, 4}, {3, 5}};
+  for (const auto& f : factors) {
+    const int w = kScreenWidth * f[0], h = kScreenHeight * f[1];
+    std::vector<uint32_t> enlarged(static_cast<std::size_t>(w * h)), scaled(enlarged.size());
+    Enlarge(image, palette, f[0], f[1], enlarged.data(), w * 4);
+    SharpScaler scaler;
+    scaler.Configure(f[0], f[1], w, h);
+    scaler.Scale(image, palette, scaled.data(), w * 4);
+    EXPECT_EQ(scaled, enlarged) << w << "x" << h;
+  }
+}
+
+TEST(DesktopScaler, SmoothStepSoftensOnlyThePixelEdges) {
+  std::array<Rgb, 256> rgb{};
+  rgb[1] = {0, 0, 0};
+  rgb[2] = {255, 255, 255};
+  const Palette32 palette = ToXrgb(rgb);
+  struct Case {
+    int w, h;
+  };
+  const Case cases[] = {{1280, 960}, {933, 700}, {1440, 1080}, {320, 240}, {2000, 1500}};
+  for (const Case& c : cases) {
+    Layout l = MakeLayout(c.w, c.h);
+    SharpScaler scaler;
+    scaler.Configure(l.kx, l.ky, c.w, c.h);
+    std::vector<uint32_t> out(static_cast<std::size_t>(c.w * c.h));
+    // Count, across one edge between a black and a white half, the black,
+    // the white and the mixed output pixels.
+    auto count = [&](bool across, int& black, int& white, int& mixed) {
+      ScreenImage image{};
+      for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x)
+          image[static_cast<std::size_t>(y * kScreenWidth + x)] = (across ? x < 160 : y < 100) ? 1 : 2;
+      scaler.Scale(image, palette, out.data(), c.w * 4);
+      black = white = mixed = 0;
+      int n = across ? c.w : c.h;
+      for (int i = 0; i < n; ++i) {
+        uint32_t p = out[static_cast<std::size_t>(across ? i : i * c.w)];
+        (p == palette[1] ? black : p == palette[2] ? white : mixed)++;
+      }
+    };
+    for (bool across : {true, false}) {
+      int black = 0, white = 0, mixed = 0;
+      count(across, black, white, mixed);
+      int n = across ? c.w : c.h;
+      EXPECT_LE(mixed, 2) << c.w << "x" << c.h << (across ? " across" : " down");
+      EXPECT_GE(black, n / 2 - 2) << c.w << "x" << c.h;
+      EXPECT_GE(white, n / 2 - 2) << c.w << "x" << c.h;
+    }
+  }
+}
+
+TEST(DesktopKeymap, KeysGiveThePcCodes) {
+  using K = KeyAction;
+  const KeyMods none{}, ctrl{false, true}, shift{true}, leftAlt{false, false, true},
+      rightAlt{false, false, false, true}, altGr{false, true, false, true}, numLock{false, false, false, false, true};
+  struct Case {
+    const char* name;
+    int keycode, scancode;
+    KeyMods mods;
+    KeyAction action;
+  };
+  const Case cases[] = {
+      {"a types text", SDLK_a, SDL_SCANCODE_A, none, {}},
+      {"Ctrl+A", SDLK_a, SDL_SCANCODE_A, ctrl, {K::Code, 1, true}},
+      {"Ctrl+Z", SDLK_z, SDL_SCANCODE_Z, ctrl, {K::Code, 26, true}},
+      {"Ctrl+C is no break", SDLK_c, SDL_SCANCODE_C, ctrl, {K::Code, 3, true}},
+      {"Ctrl+1 gives nothing", SDLK_1, SDL_SCANCODE_1, ctrl, {K::None, 0, true}},
+      {"Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, none, {K::Code, 13, true}},
+      {"keypad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, none, {K::Code, 13, true}},
+      {"Backspace", SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, none, {K::Code, 8, true}},
+      {"Esc", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, none, {K::Code, 27, true}},
+      {"Tab", SDLK_TAB, SDL_SCANCODE_TAB, none, {K::Code, 9, true}},
+      {"Shift+Tab", SDLK_TAB, SDL_SCANCODE_TAB, shift, {K::Extended, 15, true}},
+      {"Up", SDLK_UP, SDL_SCANCODE_UP, none, {K::Extended, 72, true}},
+      {"Down", SDLK_DOWN, SDL_SCANCODE_DOWN, none, {K::Extended, 80, true}},
+      {"Left", SDLK_LEFT, SDL_SCANCODE_LEFT, none, {K::Extended, 75, true}},
+      {"Right", SDLK_RIGHT, SDL_SCANCODE_RIGHT, none, {K::Extended, 77, true}},
+      {"Home", SDLK_HOME, SDL_SCANCODE_HOME, none, {K::Extended, 71, true}},
+      {"End", SDLK_END, SDL_SCANCODE_END, none, {K::Extended, 79, true}},
+      {"PgUp", SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, none, {K::Extended, 73, true}},
+      {"PgDn", SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, none, {K::Extended, 81, true}},
+      {"Ins", SDLK_INSERT, SDL_SCANCODE_INSERT, none, {K::Extended, 82, true}},
+      {"Del", SDLK_DELETE, SDL_SCANCODE_DELETE, none, {K::Extended, 83, true}},
+      {"F1", SDLK_F1, SDL_SCANCODE_F1, none, {K::Extended, 59, true}},
+      {"F10", SDLK_F10, SDL_SCANCODE_F10, none, {K::Extended, 68, true}},
+      {"Shift+F1", SDLK_F1, SDL_SCANCODE_F1, shift, {K::Extended, 84, true}},
+      {"Ctrl+Left", SDLK_LEFT, SDL_SCANCODE_LEFT, ctrl, {K::Extended, 115, true}},
+      {"keypad 8 without Num Lock", SDLK_KP_8, SDL_SCANCODE_KP_8, none, {K::Extended, 72, true}},
+      {"keypad . without Num Lock", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, none, {K::Extended, 83, true}},
+      {"keypad 8 with Num Lock types", SDLK_KP_8, SDL_SCANCODE_KP_8, numLock, {}},
+      {"Ctrl+Pause", SDLK_PAUSE, SDL_SCANCODE_PAUSE, ctrl, {K::Break, 0, true}},
+      {"Pause alone", SDLK_PAUSE, SDL_SCANCODE_PAUSE, none, {}},
+      {"Ctrl+Scroll Lock is no break", SDLK_SCROLLLOCK, SDL_SCANCODE_SCROLLLOCK, ctrl, {K::None, 0, true}},
+      {"Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, leftAlt, {K::FullScreen, 0, true}},
+      {"right Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, rightAlt, {K::FullScreen, 0, true}},
+      {"Alt+A", SDLK_a, SDL_SCANCODE_A, leftAlt, {K::Extended, 30, true}},
+      {"Alt+Q", SDLK_q, SDL_SCANCODE_Q, leftAlt, {K::Extended, 16, true}},
+      {"AltGr+Q types text", SDLK_q, SDL_SCANCODE_Q, rightAlt, {}},
+      {"AltGr as Ctrl+Alt types text", SDLK_q, SDL_SCANCODE_Q, altGr, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MapKeyDown(c.keycode, c.scancode, c.mods), c.action) << c.name;
+}
+
+TEST(DesktopKeymap, TypedTextBecomesCodePage437) {
+  struct Case {
+    std::string text;
+    std::vector<uint8_t> codes;
+  };
+  const Case cases[] = {
+      {"Az 9~", {'A', 'z', ' ', '9', '~'}},
+      {"\xC3\xA9", {130}},                       // é
+      {"\xC3\x9F\xC2\xBD", {225, 171}},          // ß ½
+      {"\xE2\x96\x91\xE2\x96\x93", {176, 178}},  // ░ ▓
+      {"\xE2\x8C\x82", {127}},                   // ⌂
+      {"a\xE2\x82\xAC"
+       "b",
+       {'a', 'b'}},              // no € in code page 437
+      {"\xF0\x9F\x98\x80", {}},  // nor emoji
+      {"\x01\t", {}},            // control characters are keys, not text
+      {"\xFF"
+       "c\xC3",
+       {'c'}},  // broken UTF-8 is skipped
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextToCp437(c.text), c.codes) << c.text;
+}
+
+}  // namespace
+}  // namespace orvex
