@@ -19,7 +19,7 @@ void BM_ReplayTitleScreenWait(benchmark::State& state) {
     std::ofstream out(script);
     // The pointer wanders over the button while the title screen polls.
     for (long t = 0; t < virtualMs; t += 1000) out << "move " << 141 + (t / 1000) % 39 << " 170\nwait 1000\n";
-    out << "click 160 175\n";
+    out << "click 160 175\nwait 300\nclick 262 140\n";  // GO, then EXIT
   }
   double wallMs = 0;
   for (auto _ : state) {
