@@ -6,7 +6,13 @@ namespace orvex {
 struct Program;
 
 // The outline of an ellipse around the centre through the edge click; the
-// edge must differ from the centre.
+// edge on the centre itself draws nothing.
 void DrawCircle(Program& p, int16_t centreX, int16_t centreY, int16_t edgeX, int16_t edgeY, uint16_t colour);
+// The outline of x^2/rx^2 + y^2/ry^2 = 1 around (cx, cy), both radii 1 or more,
+// with the pointer hidden (nested) while it draws.
+void DrawEllipse(Program& p, int16_t cx, int16_t cy, int16_t rx, int16_t ry, uint16_t colour);
+// (cx + dx, cy + dy), (cx + dx, cy - dy), (cx - dx, cy + dy), (cx - dx, cy - dy)
+// in that order, each only where it falls on the sprite.
+void PlotSymmetric(Program& p, int16_t dx, int16_t dy, int16_t cx, int16_t cy, uint16_t colour);
 
 }  // namespace orvex

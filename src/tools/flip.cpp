@@ -1,9 +1,39 @@
 #include "tools/flip.h"
 
-namespace orvex {
+#include "editor/canvas.h"
+#include "platform/surface.h"
+#include "shell/program.h"
+#include "ui/mouse.h"
 
-// Placeholders until flip and flop land: the sprite stays as it is.
-void FlipVertical(Program&) {}
-void FlopHorizontal(Program&) {}
+namespace orvex {
+namespace {
+
+uint8_t SpritePixel(Program& p, int i, int j) { return GetPixel(p.screen(), kPreviewLeft + i, kPreviewTop + j); }
+
+// The sprite has no copy but the preview: each pair is read and written back
+// crosswise, far pixel first.
+void Exchange(Program& p, int nearX, int nearY, int farX, int farY) {
+  const uint8_t t = SpritePixel(p, farX, farY);
+  PlotCell(p, static_cast<int16_t>(farX), static_cast<int16_t>(farY), SpritePixel(p, nearX, nearY));
+  PlotCell(p, static_cast<int16_t>(nearX), static_cast<int16_t>(nearY), t);
+}
+
+}  // namespace
+
+void FlipVertical(Program& p) {
+  const int w = p.state.spriteWidth, h = p.state.spriteHeight;
+  MouseHide(p);
+  for (int i = 0; i <= h / 2 - 1; ++i)
+    for (int j = 0; j <= w - 1; ++j) Exchange(p, j, i, j, h - 1 - i);
+  MouseShow(p);
+}
+
+void FlopHorizontal(Program& p) {
+  const int w = p.state.spriteWidth, h = p.state.spriteHeight;
+  MouseHide(p);
+  for (int i = 0; i <= w / 2 - 1; ++i)
+    for (int j = 0; j <= h - 1; ++j) Exchange(p, i, j, w - 1 - i, j);
+  MouseShow(p);
+}
 
 }  // namespace orvex

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -28,6 +29,17 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
+// The runs' directories, removed when the tests end unless
+// ORVEX_KEEP_TEST_DIRS is set (to look at the shots of a failure).
+struct RunDirectories {
+  std::vector<std::filesystem::path> dirs;
+  ~RunDirectories() {
+    if (std::getenv("ORVEX_KEEP_TEST_DIRS") != nullptr) return;
+    std::error_code ignored;
+    for (const auto& d : dirs) std::filesystem::remove_all(d, ignored);
+  }
+};
+
 }  // namespace
 
 ReplayRun RunReplay(const std::string& script, const std::vector<std::string>& args) {
@@ -37,6 +49,8 @@ ReplayRun RunReplay(const std::string& script, const std::vector<std::string>& a
             ("orvex-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
   std::filesystem::remove_all(run.dir);
   std::filesystem::create_directories(run.dir);
+  static RunDirectories made;
+  made.dirs.push_back(run.dir);
   std::ofstream(run.dir / "script.txt", std::ios::binary) << script;
   std::string command = "cd " + Quote(run.dir.string()) + " && " + Quote(ORVEX_REPLAY_PATH) +
                         " --log log.txt script.txt";
