@@ -13,10 +13,7 @@ namespace {
 
 struct Canvas : test::ProgramOnReplay {
   Canvas() {
-    MouseInit(program);
-    SetUpGraphics(program);
-    RegisterFonts(program);
-    DrawWorkspace(program);
+    test::StartWorkspace(program);
   }
   uint8_t At(int x, int y) { return GetPixel(program.screen(), x, y); }
   void Lay(int16_t w, int16_t h) {

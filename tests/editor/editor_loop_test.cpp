@@ -12,6 +12,7 @@
 #include "platform/replay/script.h"
 #include "shell/program.h"
 #include "shell/startup.h"
+#include "support/program_fixture.h"
 #include "support/replay_harness.h"
 #include "ui/message_panel.h"
 #include "ui/mouse.h"
@@ -397,11 +398,7 @@ TEST(EditorLoop, ClosingTheWindowIsAClickOnExit) {
     ClosingDevices devices(script, 1500);
     Machine machine(devices);
     Program p(machine, {});
-    MouseInit(p);
-    SetUpGraphics(p);
-    RegisterFonts(p);
-    MouseShow(p);
-    DrawWorkspace(p);
+    test::StartWorkspace(p);
     ShowMessage(p, "Choose NEW", "or LOAD");
     bool ended = false;
     try {

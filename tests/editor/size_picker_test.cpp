@@ -20,11 +20,7 @@ namespace {
 struct Picker : test::ProgramOnReplay {
   explicit Picker(const std::string& text) : ProgramOnReplay(text + "wait 1000\n") {
     EXPECT_TRUE(parsed);
-    MouseInit(program);
-    SetUpGraphics(program);
-    RegisterFonts(program);
-    MouseShow(program);
-    DrawWorkspace(program);
+    test::StartWorkspace(program);
     program.state.fileNamed = true;
     program.state.modified = true;
     try {

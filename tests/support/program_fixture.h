@@ -6,8 +6,21 @@
 #include "platform/replay/replay_devices.h"
 #include "platform/replay/script.h"
 #include "shell/program.h"
+#include "shell/startup.h"
+#include "ui/mouse.h"
+#include "ui/workspace.h"
 
 namespace orvex::test {
+
+// Brings `p` up as start-up does up to the empty workspace: mouse, graphics,
+// fonts, the pointer shown as the title screen leaves it, the workspace.
+inline void StartWorkspace(Program& p) {
+  MouseInit(p);
+  SetUpGraphics(p);
+  RegisterFonts(p);
+  MouseShow(p);
+  DrawWorkspace(p);
+}
 
 // A fresh program on the headless platform, driven by a script given as
 // text, for checks below the level of a whole run.

@@ -59,10 +59,7 @@ inline char CharOf(int colour) {
 // PlotCell is recorded with whether the pointer was hidden at the time.
 struct SpriteOnCanvas : ProgramOnReplay {
   SpriteOnCanvas(int16_t w, int16_t h, const std::vector<std::string>& rows = {}) {
-    MouseInit(program);
-    SetUpGraphics(program);
-    RegisterFonts(program);
-    DrawWorkspace(program);
+    StartWorkspace(program);
     EditorState& st = program.state;
     ClearCanvas(program);
     st.spriteWidth = w;

@@ -21,11 +21,7 @@ constexpr int kNoAnswer = -1;
 struct Panel : test::ProgramOnReplay {
   explicit Panel(const std::string& text) : ProgramOnReplay(text) {
     EXPECT_TRUE(parsed);
-    MouseInit(program);
-    SetUpGraphics(program);
-    RegisterFonts(program);
-    MouseShow(program);
-    DrawWorkspace(program);
+    test::StartWorkspace(program);
   }
   uint8_t At(int x, int y) { return GetPixel(program.screen(), x, y); }
   bool InteriorBlank() {

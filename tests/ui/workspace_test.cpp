@@ -10,11 +10,7 @@ namespace {
 
 struct Workspace : test::ProgramOnReplay {
   Workspace() {
-    MouseInit(program);
-    SetUpGraphics(program);
-    RegisterFonts(program);
-    MouseShow(program);  // as the title screen leaves it
-    DrawWorkspace(program);
+    test::StartWorkspace(program);
   }
   uint8_t At(int x, int y) { return GetPixel(program.screen(), x, y); }
 };
