@@ -12,66 +12,14 @@
 #include <thread>
 
 #include "platform/desktop/keymap.h"
+#include "platform/desktop/probe.h"
 #include "platform/machine.h"
 #include "platform/palette.h"
 #include "platform/stop.h"
 
 namespace orvex {
 
-// The tone of the speaker, read by SDL's audio thread.
-struct SquareWave {
-  std::atomic<uint32_t> hz{0};
-  double phase = 0;  // of the current period, 0 to 1
-  int rate = 48'000;
-};
-
 namespace {
-
-bool AnyEntryStartingWith(const char* dir, std::string_view prefix) {
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().filename().string().starts_with(prefix)) return true;
-  }
-  return false;
-}
-
-bool HasGpu() { return AnyEntryStartingWith("/dev/dri", "renderD"); }
-
-// Whether SDL's audio would find anything. Without a sound server or card
-// SDL falls through to ALSA, which prints its failures on stderr; a beep
-// that cannot sound should be silent in every sense.
-bool AudioLikely() {
-  if (SDL_getenv("SDL_AUDIODRIVER") != nullptr) return true;  // the user knows
-  if (SDL_getenv("PULSE_SERVER") != nullptr) return true;
-  if (AnyEntryStartingWith("/dev/snd", "pcm")) return true;
-  if (const char* run = SDL_getenv("XDG_RUNTIME_DIR")) {
-    std::error_code ec;
-    std::filesystem::path dir(run);
-    if (std::filesystem::exists(dir / "pulse" / "native", ec)) return true;
-    if (std::filesystem::exists(dir / "pipewire-0", ec)) return true;
-  }
-  return false;
-}
-
-void SDLCALL FillSquareWave(void* userdata, Uint8* stream, int len) {
-  auto* wave = static_cast<SquareWave*>(userdata);
-  auto* out = reinterpret_cast<int16_t*>(stream);
-  int samples = len / static_cast<int>(sizeof(int16_t));
-  uint32_t hz = wave->hz.load(std::memory_order_relaxed);
-  // Above the audible range the speaker only clicked; here it would alias.
-  if (hz == 0 || hz > static_cast<uint32_t>(wave->rate / 2)) {
-    std::memset(stream, 0, static_cast<std::size_t>(len));
-    wave->phase = 0;
-    return;
-  }
-  constexpr int16_t kLevel = 6000;  // well below full scale: a beep, not a blast
-  double step = static_cast<double>(hz) / wave->rate;
-  for (int i = 0; i < samples; ++i) {
-    out[i] = wave->phase < 0.5 ? kLevel : static_cast<int16_t>(-kLevel);
-    wave->phase += step;
-    if (wave->phase >= 1) wave->phase -= static_cast<int>(wave->phase);
-  }
-}
 
 int CeilMs(std::chrono::steady_clock::duration d) {
   auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
@@ -88,97 +36,12 @@ uint8_t ReadConsoleKey() {
 
 }  // namespace
 
-void ChooseRenderer() {
-  if (SDL_getenv("SDL_RENDER_DRIVER") == nullptr && !HasGpu()) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  }
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-}
-
-// ---------------------------------------------------------------------------
-
-WindowPresenter::WindowPresenter(SDL_Window* window) : window_(window), palette_(ToXrgb(kDefaultPalette)) {
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) {
-    // The chosen driver may be missing here; SDL's own software one is not.
-    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
-      SDL_RendererInfo info;
-      if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) {
-        renderer_ = SDL_CreateRenderer(window_, i, SDL_RENDERER_SOFTWARE);
-        break;
-      }
-    }
-  }
-  if (renderer_ == nullptr) return;
-  SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
-              std::strcmp(info.name, "software") == 0;
-  Resize();
-}
-
-WindowPresenter::~WindowPresenter() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-}
-
-void WindowPresenter::Resize() {
-  int ww = 0, wh = 0, ow = 0, oh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) {
-    ow = ww;
-    oh = wh;
-  }
-  layout_ = MakeLayout(ww, wh, ow, oh);
-  int tw = kScreenWidth * layout_.kx, th = kScreenHeight * layout_.ky;
-  if (software_) {
-    tw = layout_.image.w;
-    th = layout_.image.h;
-    if (scaler_.width() != tw || scaler_.height() != th) scaler_.Configure(layout_.kx, layout_.ky, tw, th);
-  }
-  if (texture_ != nullptr && tw == textureW_ && th == textureH_) return;
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
-  textureW_ = textureH_ = 0;
-  if (texture_ == nullptr) return;
-  // The whole-number enlargement is the texture; the rest of the way is smooth.
-  SDL_SetTextureScaleMode(texture_, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  textureW_ = tw;
-  textureH_ = th;
-}
-
-void WindowPresenter::Reset() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = nullptr;
-  Resize();
-}
-
-void WindowPresenter::Present(const ScreenImage& image) {
-  if (!ok()) return;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-    if (software_)
-      scaler_.Scale(image, palette_, pixels, pitch);
-    else
-      Enlarge(image, palette_, layout_.kx, layout_.ky, pixels, pitch);
-    SDL_UnlockTexture(texture_);
-  }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Rect dst{layout_.image.x, layout_.image.y, layout_.image.w, layout_.image.h};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
-}
-
-// ---------------------------------------------------------------------------
-
-DesktopDevices::DesktopDevices() : tone_(std::make_unique<SquareWave>()) {}
+DesktopDevices::DesktopDevices() = default;
 
 DesktopDevices::~DesktopDevices() {
-  if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);
+  speaker_.Close();
   CloseWindow();
-  if (videoUp_ || audioUp_) SDL_Quit();
+  if (videoUp_ || speaker_.started()) SDL_Quit();
 }
 
 [[noreturn]] void DesktopDevices::FailWindow() {
@@ -480,7 +343,7 @@ void DesktopDevices::WaitForInput(Machine& m) {
       if (SDL_WaitEventTimeout(&e, CeilMs(left))) break;
       continue;
     }
-    ReleaseIdleAudio();
+    speaker_.ReleaseIfSilent();
     if (SDL_WaitEvent(&e)) break;
     return;
   }
@@ -556,50 +419,16 @@ void DesktopDevices::Delay(Machine& m, uint32_t ms) {
   ++changes_;
 }
 
-bool DesktopDevices::OpenAudio() {
-  if (audioDevice_ != 0) return true;
-  if (!audioProbed_) {
-    audioProbed_ = true;
-    audioUp_ = AudioLikely() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  }
-  if (!audioUp_) return false;
-  SDL_AudioSpec want{}, have{};
-  want.freq = tone_->rate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = 512;
-  want.callback = FillSquareWave;
-  want.userdata = tone_.get();
-  audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (audioDevice_ == 0) {
-    audioUp_ = false;  // no second try: a beep is not worth a failure a time
-    return false;
-  }
-  tone_->rate = have.freq;
-  return true;
-}
-
-void DesktopDevices::ReleaseIdleAudio() {
-  // An open device keeps its thread playing silence; close it while the
-  // program sleeps so that waiting wakes nothing.
-  if (audioDevice_ != 0 && tone_->hz.load() == 0) {
-    SDL_CloseAudioDevice(audioDevice_);
-    audioDevice_ = 0;
-  }
-}
-
 void DesktopDevices::Sound(Machine& m, uint16_t hz) {
   Service(m);
   ++changes_;
-  if (!OpenAudio()) return;
-  tone_->hz.store(hz);
-  SDL_PauseAudioDevice(audioDevice_, 0);
+  speaker_.Start(hz);
 }
 
 void DesktopDevices::NoSound(Machine& m) {
   Service(m);
   ++changes_;
-  tone_->hz.store(0);
+  speaker_.Stop();
 }
 
 uint32_t DesktopDevices::TimeOfDay(Machine& m) {

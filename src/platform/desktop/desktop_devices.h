@@ -5,7 +5,9 @@
 #include <memory>
 #include <optional>
 
+#include "platform/desktop/presenter.h"
 #include "platform/desktop/scaler.h"
+#include "platform/desktop/speaker.h"
 #include "platform/devices.h"
 #include "platform/view.h"
 
@@ -17,47 +19,6 @@ struct SDL_KeyboardEvent;
 
 namespace orvex {
 
-struct SquareWave;
-
-// Sets SDL's hints for the renderer before its video subsystem starts. Without
-// a GPU (no DRM render node) SDL's default OpenGL path would run on a
-// software GL, many times heavier than SDL's own software renderer; with one
-// the accelerated default stays. A renderer the user chose
-// (SDL_RENDER_DRIVER) is kept. Presents never wait for the display's
-// refresh: the program's polling must not block on them.
-void ChooseRenderer();
-
-// Shows screen images in a window: the palette indices enlarged by whole
-// numbers with sharp pixels, then smoothly to the 4:3 rectangle that fits
-// the window, black bars around it. A GPU takes the smooth step; without
-// one SharpScaler does it all.
-class WindowPresenter {
- public:
-  explicit WindowPresenter(SDL_Window* window);
-  ~WindowPresenter();
-  WindowPresenter(const WindowPresenter&) = delete;
-  WindowPresenter& operator=(const WindowPresenter&) = delete;
-
-  bool ok() const { return renderer_ != nullptr && texture_ != nullptr; }
-  // Takes on the window's current size.
-  void Resize();
-  // After the renderer lost its textures.
-  void Reset();
-  void Present(const ScreenImage& image);
-  const Layout& layout() const { return layout_; }
-
- private:
-  SDL_Window* window_;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int textureW_ = 0, textureH_ = 0;
-  // SDL's software renderer scales smoothly at many times the cost of
-  // SharpScaler; there the texture is the picture at its final size.
-  bool software_ = false;
-  SharpScaler scaler_;
-  Layout layout_;
-  Palette32 palette_;
-};
 
 // The devices of a desktop: a window with the screen, the pointer and the
 // keyboard, the sound card, the clock and the terminal.
@@ -135,8 +96,6 @@ class DesktopDevices final : public Devices {
   // is pending first; returns at once where no window can bring input.
   void WaitForInput(Machine& m);
 
-  bool OpenAudio();
-  void ReleaseIdleAudio();
 
   bool videoUp_ = false;
   SDL_Window* window_ = nullptr;
@@ -156,9 +115,7 @@ class DesktopDevices final : public Devices {
   std::optional<Poll> lastRead_;
   std::optional<Poll> lastKeyPoll_;  // last KeyPressed that found nothing
 
-  bool audioProbed_ = false, audioUp_ = false;
-  uint32_t audioDevice_ = 0;
-  std::unique_ptr<SquareWave> tone_;
+  Speaker speaker_;
 };
 
 }  // namespace orvex
