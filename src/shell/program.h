@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/state.h"
+#include "files/line_input.h"
 #include "platform/machine.h"
 #include "ui/mouse.h"
 
@@ -17,6 +18,7 @@ struct Program {
   std::vector<std::string> args;  // the parameters, without the program name
   MouseServices mouse;
   EditorState state;
+  LineInput lineInput;  // the keyboard's kept line and text cursor
   // Told of every PlotCell, in order; lets a check see the order in which
   // a tool paints.
   std::function<void(int16_t i, int16_t j, uint16_t colour)> plotObserver;

@@ -53,6 +53,12 @@ struct Session {
     return Step("click " + std::to_string(at.x) + " " + std::to_string(at.y) + "\nwait " + std::to_string(wait) + "\n");
   }
   Session& CellAt(int i, int j) { return Click({2 + i * Cell() + Cell() / 2, 35 + j * Cell() + Cell() / 2}, 300); }
+  // Answers a question that opens the file name prompt; no shot while its
+  // band covers the canvas.
+  Session& ClickIntoPrompt(Point at) {
+    script += "click " + std::to_string(at.x) + " " + std::to_string(at.y) + "\nwait 10\n";
+    return *this;
+  }
   Session& RightClick() { return Step("press right\nwait 50\nrelease right\nwait 500\n"); }
   Session& Shot(const std::string& name) {
     script += "shot " + name + ".png\n";
@@ -194,7 +200,7 @@ TEST(EditorLoop, Commands) {
        kQuestionUp},
       {"EXIT answered No", Session().New(10, 10).CellAt(1, 1).Click(kExit).Click(kNo), {220}, 0},
       {"EXIT after a save that was given up",
-       Session().New(10, 10).CellAt(1, 1).Click(kExit).Click(kYes, 10).TypeName("pic").Click(kNo),
+       Session().New(10, 10).CellAt(1, 1).Click(kExit).ClickIntoPrompt(kYes).TypeName("nodir/pic").Click(kNo),
        {220},
        0},
       {"EXIT cancelled: DRAW again",

@@ -1,0 +1,75 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orvex {
+
+struct Program;
+
+// An existing regular file, open for reading only: a read-only sprite is
+// still a sprite, and a directory, pipe or device is no sprite file.
+class FileReader {
+ public:
+  FileReader() = default;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader();
+
+  bool Open(const std::string& name);
+  // Reads until `into` is full or the file ends; `got` counts the bytes.
+  // False on an I/O error.
+  bool Read(std::span<uint8_t> into, std::size_t& got);
+  // 0, or the I/O error number of a failed close.
+  int Close();
+
+ private:
+  int fd_ = -1;
+};
+
+// Writes a file whole or not at all: the bytes go to a new file beside the
+// named one, which takes its place only once it is complete on disk. Until
+// then, and after any failure, an old file of that name is untouched.
+class FileReplacer {
+ public:
+  FileReplacer() = default;
+  FileReplacer(const FileReplacer&) = delete;
+  FileReplacer& operator=(const FileReplacer&) = delete;
+  ~FileReplacer();  // an uncommitted new file is removed
+
+  // False when the file cannot be made: a missing directory, no right to
+  // write there, or an existing file of that name that may not be written.
+  bool Create(const std::string& name);
+  // Writes, flushes to disk, closes and renames; false when any step failed.
+  bool Commit(std::span<const uint8_t> bytes);
+
+ private:
+  void Discard();
+
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+};
+
+// A heap block of `size` zero bytes, shown to the program state as
+// imageBuffer while it lives; the fatal heap stop when there is no room.
+class HeapBlock {
+ public:
+  HeapBlock(Program& p, std::size_t size);
+  HeapBlock(const HeapBlock&) = delete;
+  HeapBlock& operator=(const HeapBlock&) = delete;
+  ~HeapBlock();
+
+  std::vector<uint8_t>& bytes() { return bytes_; }
+
+ private:
+  Program& p_;
+  std::vector<uint8_t> bytes_;
+};
+
+// The I/O error number the program reports for a system error code.
+int IoErrorNumber(int err);
+
+}  // namespace orvex

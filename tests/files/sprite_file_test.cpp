@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "files/files_harness.h"
+
+namespace orvex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+int Pattern(int x, int y) { return (x * 7 + y * 31 + 1) & 0xFF; }
+
+// Checks the editing area and the preview of a w x h sprite: every cell
+// shows its preview pixel, the white border follows the cells, the rest is
+// black. Returns the sprite's pixels row by row.
+std::vector<int> Canvas(const ScreenImage& s, int w, int h) {
+  int c = std::min(240 / w, 160 / h);
+  std::vector<int> sprite;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) sprite.push_back(At(s, 250 + i, 37 + j));
+  for (int y = 35; y <= 197; ++y)
+    for (int x = 2; x <= 243; ++x) {
+      int want = 0;
+      if (x < 2 + w * c && y < 35 + h * c)
+        want = sprite[static_cast<std::size_t>((y - 35) / c * w + (x - 2) / c)];
+      else if ((x == w * c + 3 && y <= h * c + 36) || (y == h * c + 36 && x <= w * c + 3))
+        want = 15;
+      if (At(s, x, y) != want) {
+        ADD_FAILURE() << "pixel " << x << "," << y << " is " << int{At(s, x, y)} << ", not " << want;
+        return sprite;
+      }
+    }
+  for (int y = 36; y <= 79; ++y)
+    for (int x = 246; x <= 315; ++x)
+      if ((x >= 250 + w || y >= 37 + h) && At(s, x, y) != 0) {
+        ADD_FAILURE() << "preview pixel " << x << "," << y << " outside the sprite";
+        return sprite;
+      }
+  return sprite;
+}
+
+std::set<std::string> Entries(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    std::string name = e.path().lexically_relative(dir).string();
+    if (name != "script.txt" && name != "log.txt" && name != "stdout.txt" && name != "stderr.txt" &&
+        e.path().extension() != ".png")
+      names.insert(name);
+  }
+  return names;
+}
+
+struct LoadCase {
+  const char* name;
+  std::vector<Placed> placed;
+  const char* line1 = nullptr;  // the failure report; none when the file loads
+  const char* line2 = nullptr;
+  int w = 0, h = 0;            // the picture that loads
+  std::size_t pixelBytes = 0;  // how many of its pixels the file holds; the rest show colour 0
+};
+
+std::vector<Placed> File(std::string bytes) { return {{"pic.TPS", std::move(bytes)}}; }
+LoadCase Loads(const char* name, int w, int h, std::size_t length, std::string extra = {}) {
+  std::size_t pixels = std::min<std::size_t>(static_cast<std::size_t>(w * h), length - 4);
+  return {name, File(SpriteBytes(w, h, length, Pattern) + extra), nullptr, nullptr, w, h, pixels};
+}
+LoadCase Refused(const char* name, std::vector<Placed> placed, const char* line1 = "READING",
+                 const char* line2 = "ERROR!") {
+  return {name, std::move(placed), line1, line2};
+}
+std::string Header(int w, int h, std::size_t length) {
+  std::string bytes = {static_cast<char>(w & 0xFF), static_cast<char>(w >> 8), static_cast<char>(h & 0xFF),
+                       static_cast<char>(h >> 8)};
+  bytes.resize(length, '\x07');
+  return bytes;
+}
+
+// LOAD over a changed 10 x 10 sprite, the save question answered No, the
+// name "pic" typed: either the file's picture replaces the sprite, or the
+// report is shown and everything stays as it was.
+TEST(SpriteFile, LoadOutcomes) {
+  const LoadCase cases[] = {
+      Loads("1 x 1, 14 bytes", 1, 1, 14),
+      Loads("8 x 8, 70 bytes", 8, 8, 70),
+      Loads("10 x 10, 166 bytes", 10, 10, 166),
+      Loads("16 x 16, 262 bytes", 16, 16, 262),
+      Loads("20 x 15, 366 bytes", 20, 15, 366),
+      Loads("32 x 32, 1030 bytes", 32, 32, 1030),
+      Loads("60 x 40, 2566 bytes", 60, 40, 2566),
+      Loads("3B 00 27 00 is 59 x 39", 59, 39, BlockSize(59, 39)),
+      Loads("exactly 4 + w x h bytes", 20, 15, 304),
+      Loads("bytes after the block are ignored", 20, 15, 366, std::string(200, '\xFF')),
+      Loads("cut inside the pixels: the rest shows colour 0", 20, 15, 4 + 150),
+      Loads("cut inside the first row", 10, 10, 7),
+      Loads("the header alone: all colour 0", 10, 10, 4),
+      Refused("61 x 10", File(Header(61, 10, 1000))),
+      Refused("10 x 41", File(Header(10, 41, 1000))),
+      Refused("0 x 5", File(Header(0, 5, 100))),
+      Refused("65535 x 1", File(Header(65535, 1, 1000))),
+      Refused("3 bytes", File("\x0A\x00\x0A")),
+      Refused("an empty file", File("")),
+      Refused("no such file", {}, "FILE NOT", "FOUND!"),
+      Refused("the name is taken as typed, case included", {{"PIC.TPS", SpriteBytes(10, 10, 166, Pattern)}}, "FILE NOT",
+              "FOUND!"),
+      Refused("a directory of that name", {{"pic.TPS", "", Placed::Directory}}, "FILE NOT", "FOUND!"),
+      Refused("a pipe of that name is not waited on", {{"pic.TPS", "", Placed::Pipe}}, "FILE NOT", "FOUND!"),
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session run;
+    run.New(10, 10).CellAt(1, 1).Click(Session::kLoad).Click(Session::kNo, 10).TypeName("pic");
+    run.Shot("report").Add("view report-view.png\nwait 2500");
+    if (c.line1 != nullptr) run.Click(Session::kNo);
+    run.Shot("end").Click(Session::kExit);
+    ReplayRun r = RunReplayWith(c.placed, run.text);
+
+    ScreenImage report = ReadShot(r.dir / "report.png"), end = ReadShot(r.dir / "end.png");
+    if (c.line1 != nullptr) {
+      EXPECT_EQ(Beeps(r.log), (std::vector<int>{1010, 1210, 4000, 220}));
+      EXPECT_TRUE(PanelShows(report, c.line1, c.line2));
+      // Still the changed sprite, so EXIT asks about saving it.
+      EXPECT_EQ(r.status, 124) << r.err;
+      std::vector<int> want(100, 0);
+      want[11] = 15;
+      EXPECT_EQ(Canvas(end, 10, 10), want);
+    } else {
+      EXPECT_EQ(Beeps(r.log), (std::vector<int>{1010, 1210, 220}));
+      EXPECT_TRUE(PanelShows(report, "Click to", "set pixel"));
+      EXPECT_EQ(r.status, 0) << "a loaded sprite is unchanged: EXIT ends at once\n" << r.err;
+      std::vector<int> want;
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+          want.push_back(static_cast<std::size_t>(y * c.w + x) < c.pixelBytes ? Pattern(x, y) : 0);
+      EXPECT_EQ(Canvas(end, c.w, c.h), want);
+      // The pointer is back, at the screen's centre.
+      ScreenImage seen = ReadShot(r.dir / "report-view.png");
+      int differ = 0, away = 0;
+      for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+          if (At(seen, x, y) != At(report, x, y)) (x >= 159 && x < 175 && y >= 99 && y < 115 ? differ : away)++;
+      EXPECT_GT(differ, 0);
+      EXPECT_EQ(away, 0);
+    }
+  }
+}
+
+TEST(SpriteFile, LoadOf60By40SetsTheLargestGrid) {
+  ReplayRun r = RunReplayWith(File(SpriteBytes(60, 40, 2566, Pattern)),
+                              Session().Click(Session::kLoad, 10).TypeName("pic").Shot("end").text);
+  ScreenImage end = ReadShot(r.dir / "end.png");
+  // Cells of 4 pixels: the border at x 243 and y 196.
+  for (int y = 35; y <= 196; ++y) EXPECT_EQ(At(end, 243, y), 15) << y;
+  for (int x = 2; x <= 243; ++x) EXPECT_EQ(At(end, x, 196), 15) << x;
+  EXPECT_EQ(At(end, 2 + 4 * 59, 35 + 4 * 39), Pattern(59, 39));
+}
+
+// A sprite drawn in four colours, saved, a new sprite made, the file loaded
+// again: the file is the preview's block, and the same picture comes back.
+TEST(SpriteFile, SaveThenLoadGivesTheSamePicture) {
+  const struct {
+    int w, h;
+  } sizes[] = {{1, 1}, {8, 8}, {10, 10}, {16, 16}, {20, 15}, {32, 32}, {60, 40}, {59, 39}, {60, 1}, {1, 40}};
+  for (auto [w, h] : sizes) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    Session run;
+    run.New(w, h).Colour(40).Click(Session::kFill).CellAt(0, 0);
+    run.Colour(83).CellAt(w - 1, 0).Colour(200).CellAt(0, h - 1).Colour(15).CellAt(w - 1, h - 1);
+    run.Shot("before").Click(Session::kSave).Click(Session::kYes, 10).TypeName("rt");
+    run.Click(Session::kNew, 700).Add("press left\nwait 50\nrelease left\nwait 600");
+    run.Click(Session::kLoad, 10).TypeName("rt").Shot("after").Click(Session::kExit);
+    ReplayRun r = RunReplayWith({}, run.text);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Beeps(r.log), (std::vector<int>{620, 880, 990, 880, 1010, 1210, 220}));
+
+    ScreenImage before = ReadShot(r.dir / "before.png"), after = ReadShot(r.dir / "after.png");
+    std::vector<int> sprite = Canvas(before, w, h);
+    EXPECT_EQ(Canvas(after, w, h), sprite);
+    std::string file = ReadBytes(r.dir / "rt.TPS");
+    std::string want = {static_cast<char>(w), 0, static_cast<char>(h), 0};
+    for (int v : sprite) want += static_cast<char>(v);
+    want.resize(BlockSize(w, h), '\0');
+    EXPECT_EQ(file, want);
+    EXPECT_EQ(Entries(r.dir), std::set<std::string>{"rt.TPS"});
+  }
+}
+
+struct SaveCase {
+  const char* name;
+  std::vector<Placed> placed;
+  const char* typed;
+  std::size_t sizeLimit = 0;  // bytes a file may hold; a write beyond fails
+  bool saved = true;
+};
+
+// A changed 60 x 40 sprite saved under a typed name. A failed save leaves
+// every file as it was and the sprite still changed: "Retry?" answered No,
+// EXIT asks about saving it again.
+TEST(SpriteFile, SaveOutcomes) {
+  const std::string old = SpriteBytes(10, 10, 166, Pattern);
+  const SaveCase cases[] = {
+      {"a new file", {}, "pic"},
+      {"over a longer file: replaced completely", {{"pic.TPS", std::string(3000, '\xEE')}}, "pic"},
+      {"into a directory the name holds", {{"sub", "", Placed::Directory}}, "sub/pic"},
+      {"through a link: the file it names is replaced",
+       {{"real.TPS", std::string(3000, '\xEE')}, {"pic.TPS", "real.TPS", Placed::Link}},
+       "pic"},
+      {"a directory that does not exist", {}, "nodir/pic", 0, false},
+      {"a directory in place of the file", {{"pic.TPS", "", Placed::Directory}}, "pic", 0, false},
+      {"the disk fills up: the old file stays", {{"pic.TPS", old}}, "pic", 2000, false},
+      {"the disk fills up: no new file is left", {}, "pic", 2000, false},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool shots = c.sizeLimit == 0;  // a shot is a file too
+    Session run;
+    run.New(60, 40).CellAt(5, 5).Click(Session::kSave).Click(Session::kYes, 10).TypeName(c.typed);
+    if (shots) run.Shot("report");
+    run.Add("wait 2500");
+    if (!c.saved) run.Click(Session::kNo);
+    run.Click(Session::kExit);
+    if (shots) run.Shot("end");
+    ReplayRun r = RunReplayWith(c.placed, run.text, {c.sizeLimit});
+
+    std::set<std::string> placed, now = Entries(r.dir);
+    for (const Placed& p : c.placed) placed.insert(p.name);
+    if (c.saved) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(Beeps(r.log), (std::vector<int>{880, 990, 220}));
+      placed.insert(std::string(c.typed) + ".TPS");
+      EXPECT_EQ(now, placed);
+      fs::path saved = r.dir / (std::string(c.typed) + ".TPS");
+      if (fs::is_symlink(saved)) saved = r.dir / fs::read_symlink(saved);
+      std::string file = ReadBytes(saved);
+      ASSERT_EQ(file.size(), 2566u);
+      EXPECT_EQ(file.substr(0, 4), std::string("\x3C\x00\x28\x00", 4));
+      EXPECT_EQ(file[4 + 5 * 60 + 5], '\x0F');
+      EXPECT_EQ(file.find_first_not_of('\0', 4), std::size_t{4 + 5 * 60 + 5});
+      EXPECT_EQ(file.find_first_not_of('\0', 4 + 5 * 60 + 6), std::string::npos);
+    } else {
+      EXPECT_EQ(r.status, 124) << r.err;
+      EXPECT_EQ(Beeps(r.log), (std::vector<int>{880, 990, 4000, 220}));
+      EXPECT_EQ(now, placed);
+      for (const Placed& p : c.placed) {
+        if (p.kind != Placed::Directory) {
+          EXPECT_EQ(ReadBytes(r.dir / p.name), p.bytes) << p.name;
+        }
+      }
+      if (shots) {
+        EXPECT_TRUE(PanelShows(ReadShot(r.dir / "report.png"), "WRITING", "ERROR!"));
+        EXPECT_TRUE(PanelShows(ReadShot(r.dir / "end.png"), "Save current", "sprite?"));
+      }
+    }
+  }
+}
+
+// A read-only sprite file loads, and a save does not replace it.
+TEST(SpriteFile, ReadOnlyFiles) {
+  const std::string old = SpriteBytes(16, 16, 262, Pattern);
+  const std::vector<Placed> placed = {{"pic.TPS", old, Placed::ReadOnlyFile}};
+  Session load;
+  load.Click(Session::kLoad, 10).TypeName("pic").Shot("end").Click(Session::kExit);
+  ReplayRun r = RunReplayWith(placed, load.text, {.unprivileged = true});
+  if (r.status == kCannotDropPrivileges) GTEST_SKIP() << "no ordinary user to run as";
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Beeps(r.log), (std::vector<int>{1010, 1210, 220}));
+  std::vector<int> want;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) want.push_back(Pattern(x, y));
+  EXPECT_EQ(Canvas(ReadShot(r.dir / "end.png"), 16, 16), want);
+
+  Session save;
+  save.New(10, 10).CellAt(1, 1).Click(Session::kSave).Click(Session::kYes, 10).TypeName("pic").Shot("report");
+  r = RunReplayWith(placed, save.text, {.unprivileged = true});
+  EXPECT_EQ(Beeps(r.log), (std::vector<int>{880, 990, 4000}));
+  EXPECT_TRUE(PanelShows(ReadShot(r.dir / "report.png"), "WRITING", "ERROR!"));
+  EXPECT_EQ(ReadBytes(r.dir / "pic.TPS"), old);
+  EXPECT_EQ(Entries(r.dir), std::set<std::string>{"pic.TPS"});
+}
+
+// A failed save forgets the name: "Retry?" answered Yes asks for one
+// again, and so does the next SAVE after giving up.
+TEST(SpriteFile, AFailedSaveAsksForANameAgain) {
+  Session run;
+  run.New(10, 10).CellAt(1, 1).Click(Session::kSave).Click(Session::kYes, 10).TypeName("nodir/a", 3000);
+  run.Click(Session::kYes, 10).TypeName("nodir/b", 3000).Click(Session::kNo);
+  run.Click(Session::kSave).Click(Session::kYes, 10).Add("wait 300").Shot("asked").TypeName("c");
+  ReplayRun r = RunReplayWith({}, run.text);
+  EXPECT_EQ(Beeps(r.log), (std::vector<int>{880, 990, 4000, 990, 4000, 880, 990}));
+  EXPECT_EQ(Entries(r.dir), std::set<std::string>{"c.TPS"});
+  // No "Save as" question: the band is up at once.
+  ScreenImage asked = ReadShot(r.dir / "asked.png");
+  EXPECT_EQ(At(asked, 1, 80), 15);
+  EXPECT_EQ(At(asked, 318, 110), 15);
+}
+
+}  // namespace
+}  // namespace orvex::test
