@@ -22,6 +22,7 @@ namespace orvex {
 namespace {
 
 using test::At;
+using test::ExpectCanvas;
 
 struct Point {
   int x, y;
@@ -85,47 +86,12 @@ struct Session {
   }
 };
 
-// The whole editing area and preview of a w x h sprite: every cell shows its
-// preview pixel, only the border lies outside the cells, the preview box
-// is black beyond the sprite. Returns the sprite's pixels, row by row.
-std::vector<int> ExpectCanvas(const ScreenImage& s, int w, int h, const std::string& where) {
-  int c = std::min(240 / w, 160 / h);
-  std::vector<int> sprite;
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) sprite.push_back(At(s, 250 + i, 37 + j));
-  for (int y = 35; y <= 197; ++y)
-    for (int x = 2; x <= 243; ++x) {
-      int want = 0;
-      if (x < 2 + w * c && y < 35 + h * c)
-        want = sprite[static_cast<std::size_t>((y - 35) / c * w + (x - 2) / c)];
-      else if ((x == w * c + 3 && y <= h * c + 36) || (y == h * c + 36 && x <= w * c + 3))
-        want = 15;
-      if (At(s, x, y) != want) {
-        ADD_FAILURE() << where << ": pixel " << x << "," << y << " is " << int{At(s, x, y)} << ", not " << want;
-        return sprite;
-      }
-    }
-  for (int y = 36; y <= 79; ++y)
-    for (int x = 246; x <= 315; ++x)
-      if ((x >= 250 + w || y >= 37 + h) && At(s, x, y) != 0) {
-        ADD_FAILURE() << where << ": preview pixel " << x << "," << y << " outside the sprite";
-        return sprite;
-      }
-  return sprite;
-}
-
 // The loop's own tones; file work adds its own, which these tests leave out.
 std::vector<int> LoopBeeps(const std::string& log) {
   const std::set<int> fileWork = {990, 1210, 4000};
   std::vector<int> beeps;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    long time = 0;
-    std::string what;
-    int hz = 0;
-    if (words >> time >> what >> hz && what == "beep" && !fileWork.count(hz)) beeps.push_back(hz);
-  }
+  for (int hz : test::Beeps(log))
+    if (!fileWork.count(hz)) beeps.push_back(hz);
   return beeps;
 }
 

@@ -126,19 +126,6 @@ bool PanelShows(const ScreenImage& screen, const std::string& line1, const std::
   return true;
 }
 
-std::vector<int> Beeps(const std::string& log) {
-  std::vector<int> beeps;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    long time = 0;
-    std::string what;
-    int hz = 0;
-    if (words >> time >> what >> hz && what == "beep") beeps.push_back(hz);
-  }
-  return beeps;
-}
-
 Session& Session::Add(const std::string& lines) {
   text += lines;
   if (!lines.empty() && lines.back() != '\n') text += '\n';

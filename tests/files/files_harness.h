@@ -48,9 +48,6 @@ std::string EchoedText(const ScreenImage& screen);
 // The message panel's two lines as ShowMessage(line1, line2) draws them.
 bool PanelShows(const ScreenImage& screen, const std::string& line1, const std::string& line2);
 
-// The frequencies of the beeps in the log, in order.
-std::vector<int> Beeps(const std::string& log);
-
 // Builds a script for a whole run, from the title screen on.
 struct Session {
   struct Point {

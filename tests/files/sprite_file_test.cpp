@@ -12,35 +12,6 @@ namespace fs = std::filesystem;
 
 int Pattern(int x, int y) { return (x * 7 + y * 31 + 1) & 0xFF; }
 
-// Checks the editing area and the preview of a w x h sprite: every cell
-// shows its preview pixel, the white border follows the cells, the rest is
-// black. Returns the sprite's pixels row by row.
-std::vector<int> Canvas(const ScreenImage& s, int w, int h) {
-  int c = std::min(240 / w, 160 / h);
-  std::vector<int> sprite;
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) sprite.push_back(At(s, 250 + i, 37 + j));
-  for (int y = 35; y <= 197; ++y)
-    for (int x = 2; x <= 243; ++x) {
-      int want = 0;
-      if (x < 2 + w * c && y < 35 + h * c)
-        want = sprite[static_cast<std::size_t>((y - 35) / c * w + (x - 2) / c)];
-      else if ((x == w * c + 3 && y <= h * c + 36) || (y == h * c + 36 && x <= w * c + 3))
-        want = 15;
-      if (At(s, x, y) != want) {
-        ADD_FAILURE() << "pixel " << x << "," << y << " is " << int{At(s, x, y)} << ", not " << want;
-        return sprite;
-      }
-    }
-  for (int y = 36; y <= 79; ++y)
-    for (int x = 246; x <= 315; ++x)
-      if ((x >= 250 + w || y >= 37 + h) && At(s, x, y) != 0) {
-        ADD_FAILURE() << "preview pixel " << x << "," << y << " outside the sprite";
-        return sprite;
-      }
-  return sprite;
-}
-
 std::set<std::string> Entries(const fs::path& dir) {
   std::set<std::string> names;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
@@ -124,7 +95,7 @@ TEST(SpriteFile, LoadOutcomes) {
       EXPECT_EQ(r.status, 124) << r.err;
       std::vector<int> want(100, 0);
       want[11] = 15;
-      EXPECT_EQ(Canvas(end, 10, 10), want);
+      EXPECT_EQ(ExpectCanvas(end, 10, 10), want);
     } else {
       EXPECT_EQ(Beeps(r.log), (std::vector<int>{1010, 1210, 220}));
       EXPECT_TRUE(PanelShows(report, "Click to", "set pixel"));
@@ -133,7 +104,7 @@ TEST(SpriteFile, LoadOutcomes) {
       for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x)
           want.push_back(static_cast<std::size_t>(y * c.w + x) < c.pixelBytes ? Pattern(x, y) : 0);
-      EXPECT_EQ(Canvas(end, c.w, c.h), want);
+      EXPECT_EQ(ExpectCanvas(end, c.w, c.h), want);
       // The pointer is back, at the screen's centre.
       ScreenImage seen = ReadShot(r.dir / "report-view.png");
       int differ = 0, away = 0;
@@ -175,8 +146,8 @@ TEST(SpriteFile, SaveThenLoadGivesTheSamePicture) {
     EXPECT_EQ(Beeps(r.log), (std::vector<int>{620, 880, 990, 880, 1010, 1210, 220}));
 
     ScreenImage before = ReadShot(r.dir / "before.png"), after = ReadShot(r.dir / "after.png");
-    std::vector<int> sprite = Canvas(before, w, h);
-    EXPECT_EQ(Canvas(after, w, h), sprite);
+    std::vector<int> sprite = ExpectCanvas(before, w, h);
+    EXPECT_EQ(ExpectCanvas(after, w, h), sprite);
     std::string file = ReadBytes(r.dir / "rt.TPS");
     std::string want = {static_cast<char>(w), 0, static_cast<char>(h), 0};
     for (int v : sprite) want += static_cast<char>(v);
@@ -268,7 +239,7 @@ TEST(SpriteFile, ReadOnlyFiles) {
   std::vector<int> want;
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) want.push_back(Pattern(x, y));
-  EXPECT_EQ(Canvas(ReadShot(r.dir / "end.png"), 16, 16), want);
+  EXPECT_EQ(ExpectCanvas(ReadShot(r.dir / "end.png"), 16, 16), want);
 
   Session save;
   save.New(10, 10).CellAt(1, 1).Click(Session::kSave).Click(Session::kYes, 10).TypeName("pic").Shot("report");

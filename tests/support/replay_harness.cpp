@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -101,6 +102,45 @@ ScreenImage ReadShot(const std::filesystem::path& file) {
   png_destroy_read_struct(&reader, &info, nullptr);
   std::fclose(f);
   return image;
+}
+
+std::vector<int> Beeps(const std::string& log) {
+  std::vector<int> beeps;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    long time = 0;
+    std::string what;
+    int hz = 0;
+    if (words >> time >> what >> hz && what == "beep") beeps.push_back(hz);
+  }
+  return beeps;
+}
+
+std::vector<int> ExpectCanvas(const ScreenImage& s, int w, int h, const std::string& where) {
+  int c = std::min(240 / w, 160 / h);
+  std::vector<int> sprite;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) sprite.push_back(At(s, 250 + i, 37 + j));
+  for (int y = 35; y <= 197; ++y)
+    for (int x = 2; x <= 243; ++x) {
+      int want = 0;
+      if (x < 2 + w * c && y < 35 + h * c)
+        want = sprite[static_cast<std::size_t>((y - 35) / c * w + (x - 2) / c)];
+      else if ((x == w * c + 3 && y <= h * c + 36) || (y == h * c + 36 && x <= w * c + 3))
+        want = 15;
+      if (At(s, x, y) != want) {
+        ADD_FAILURE() << where << ": pixel " << x << "," << y << " is " << int{At(s, x, y)} << ", not " << want;
+        return sprite;
+      }
+    }
+  for (int y = 36; y <= 79; ++y)
+    for (int x = 246; x <= 315; ++x)
+      if ((x >= 250 + w || y >= 37 + h) && At(s, x, y) != 0) {
+        ADD_FAILURE() << where << ": preview pixel " << x << "," << y << " outside the sprite";
+        return sprite;
+      }
+  return sprite;
 }
 
 }  // namespace orvex::test

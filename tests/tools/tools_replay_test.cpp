@@ -10,6 +10,7 @@ namespace orvex {
 namespace {
 
 using test::At;
+using test::Beeps;
 
 struct Point {
   int x, y;
@@ -28,19 +29,6 @@ std::string Cell(int i, int j) { return Click({4 * i + 4, 4 * j + 37}, 300); }
 // Past the title screen, NEW, and the size picker taken as it opens: 60 x 40.
 const std::string kNewSprite =
     "wait 10\nclick 160 175\nwait 300\n" + Click({299, 153}, 700) + "press left\nwait 50\nrelease left\nwait 600\n";
-
-std::vector<int> Beeps(const std::string& log) {
-  std::vector<int> beeps;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    long time = 0;
-    std::string what;
-    int hz = 0;
-    if (words >> time >> what >> hz && what == "beep") beeps.push_back(hz);
-  }
-  return beeps;
-}
 
 // A block of the expected sprite: rows of '.' 0, 'o' 15, '#' 4, '+' 2 from
 // (left, top).
