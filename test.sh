@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 ensure_packages $BUILD_PACKAGES $TEST_PACKAGES
 jobs="$(nproc)"
 
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 

@@ -1,13 +1,22 @@
 #pragma once
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/view.h"
 
 namespace orvex {
 
-// Writes a 320 x 200 8-bit indexed PNG whose palette is the default palette
-// and whose pixel values are the palette indices. Returns false and sets
-// `error` when the file cannot be written.
+// Encodes a width x height 8-bit indexed PNG whose palette is the default
+// palette and whose pixel values are the palette indices, `pixels` row by
+// row. A `transparentIndex` of 0..255 marks that colour fully transparent.
+// Returns false and sets `error` when libpng refuses.
+bool EncodeIndexedPng(int width, int height, std::span<const uint8_t> pixels, std::vector<uint8_t>& out,
+                      std::string& error, int transparentIndex = -1);
+
+// Writes the 320 x 200 screen as such a PNG. Returns false and sets `error`
+// when the file cannot be written.
 bool WriteIndexedPng(const std::string& path, const ScreenImage& image, std::string& error);
 
 }  // namespace orvex

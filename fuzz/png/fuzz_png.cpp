@@ -1,0 +1,51 @@
+// Arbitrary bytes as a PNG to convert, and as a sprite file: neither reader
+// crashes, hangs or reads past its input; whatever is accepted is a sprite
+// of 1..60 x 1..40 that survives writing and reading back unchanged, and
+// whatever is refused comes with a message.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "convert/sprite_image.h"
+#include "convert/sprite_png.h"
+#include "files/sprite_format.h"
+
+namespace {
+
+bool Whole(const orvex::SpriteImage& s) {
+  return orvex::SpriteHeaderValid(s.width, s.height) && s.pixels.size() == std::size_t{s.width} * s.height;
+}
+
+bool Same(const orvex::SpriteImage& a, const orvex::SpriteImage& b) {
+  return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::span<const uint8_t> bytes(data, size);
+  orvex::SpriteImage sprite;
+  std::string error;
+  if (orvex::DecodeSpritePng(bytes, sprite, error)) {
+    if (!Whole(sprite)) std::abort();
+    std::vector<uint8_t> png;
+    orvex::SpriteImage again;
+    if (!orvex::EncodeSpritePng(sprite, 1, false, png, error)) std::abort();
+    if (!orvex::DecodeSpritePng(png, again, error) || !Same(sprite, again)) std::abort();
+    orvex::SpriteImage parsed;
+    if (!orvex::ParseSpriteFile(orvex::SpriteFileBytes(sprite), parsed, error) || !Same(sprite, parsed)) std::abort();
+  } else if (error.empty()) {
+    std::abort();
+  }
+
+  orvex::SpriteImage fromFile;
+  std::string fileError;
+  if (orvex::ParseSpriteFile(bytes, fromFile, fileError)) {
+    if (!Whole(fromFile)) std::abort();
+  } else if (fileError.empty()) {
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,351 @@
+// orvex-convert through the real binary: what it writes, what it refuses
+// and what a user reads on the console.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "convert/convert_harness.h"
+#include "files/files_harness.h"
+
+namespace orvex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+int Pattern(int x, int y) { return (x * 7 + y * 31 + 1) & 0xFF; }
+
+std::set<std::string> Names(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+bool IsDefaultPalette(const std::vector<Rgb>& palette) {
+  if (palette.size() != 256) return false;
+  for (std::size_t i = 0; i < 256; ++i) {
+    const Rgb& a = palette[i];
+    const Rgb& b = kDefaultPalette[i];
+    if (a.r != b.r || a.g != b.g || a.b != b.b) return false;
+  }
+  return true;
+}
+
+// The sprite file the converter writes for these pixels: whole block, zero filler.
+std::string Sprite(int w, int h, const std::vector<int>& pixels) {
+  std::string bytes = {static_cast<char>(w), 0, static_cast<char>(h), 0};
+  for (int v : pixels) bytes += static_cast<char>(v);
+  bytes.resize(BlockSize(w, h), '\0');
+  return bytes;
+}
+
+std::vector<Rgb> DefaultPalette(std::size_t entries = 256) {
+  return std::vector<Rgb>(kDefaultPalette.begin(), kDefaultPalette.begin() + static_cast<std::ptrdiff_t>(entries));
+}
+
+// Sprite files of every size class to PNGs in one run and back in another:
+// the PNGs hold the indices in the default palette, and what comes back is
+// the sprite file itself. A file cut inside its filler or followed by
+// other bytes is still that sprite and comes back whole.
+TEST(Convert, SpriteFilesRoundTripThroughPng) {
+  const struct {
+    int w, h;
+    std::size_t length;  // 0: the whole block
+    std::string extra;
+  } cases[] = {{1, 1, 0, ""},   {8, 8, 0, ""},   {10, 10, 0, ""},    {16, 16, 0, ""},
+               {20, 15, 0, ""}, {32, 32, 0, ""}, {60, 40, 0, ""},    {59, 39, 0, ""},
+               {60, 1, 0, ""},  {1, 40, 0, ""},  {7, 3, 4 + 21, ""}, {9, 2, 0, std::string(300, '\xAB')}};
+  fs::path dir = FreshDirectory();
+  fs::create_directory(dir / "png");
+  fs::create_directory(dir / "back");
+  std::vector<std::string> sprites;
+  for (const auto& c : cases) {
+    std::string name = std::to_string(c.w) + "x" + std::to_string(c.h) + ".TPS";
+    WriteBytes(dir / name, SpriteBytes(c.w, c.h, c.length ? c.length : BlockSize(c.w, c.h), Pattern) + c.extra);
+    sprites.push_back(name);
+  }
+  std::vector<std::string> args = {"-o", "png"};
+  args.insert(args.end(), sprites.begin(), sprites.end());
+  ConvertRun there = RunConvert(dir, args);
+  ASSERT_EQ(there.status, 0) << there.err;
+  EXPECT_EQ(there.out + there.err, "");
+
+  std::vector<std::string> back = {"--output=back"};
+  for (const auto& c : cases) {
+    std::string base = std::to_string(c.w) + "x" + std::to_string(c.h);
+    SCOPED_TRACE(base);
+    IndexedPng png = ReadIndexedPng(dir / "png" / (base + ".png"));
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(png.width, static_cast<uint32_t>(c.w));
+    EXPECT_EQ(png.height, static_cast<uint32_t>(c.h));
+    EXPECT_TRUE(IsDefaultPalette(png.palette));
+    EXPECT_TRUE(png.alphas.empty());
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) ASSERT_EQ(png.pixels[static_cast<std::size_t>(y * c.w + x)], Pattern(x, y));
+    back.push_back("png/" + base + ".png");
+  }
+  ConvertRun again = RunConvert(dir, back);
+  ASSERT_EQ(again.status, 0) << again.err;
+  for (const auto& c : cases) {
+    std::string base = std::to_string(c.w) + "x" + std::to_string(c.h);
+    EXPECT_EQ(ReadBytes(dir / "back" / (base + ".TPS")), SpriteBytes(c.w, c.h, BlockSize(c.w, c.h), Pattern)) << base;
+  }
+}
+
+// -s 3 makes each pixel a 3 x 3 block; -t makes colour 0 transparent, and
+// such a PNG (at scale 1) converts back to the same sprite.
+TEST(Convert, ScaleAndTransparency) {
+  fs::path dir = FreshDirectory();
+  WriteBytes(dir / "s.TPS", Sprite(2, 2, {0, 40, 15, 200}));
+  ConvertRun scaled = RunConvert(dir, {"-s", "3", "-v", "s.TPS"});
+  ASSERT_EQ(scaled.status, 0) << scaled.err;
+  EXPECT_EQ(scaled.out, "s.TPS -> s.png\n");
+  IndexedPng big = ReadIndexedPng(dir / "s.png");
+  ASSERT_TRUE(big.ok);
+  ASSERT_EQ(big.width, 6u);
+  ASSERT_EQ(big.height, 6u);
+  const int want[2][2] = {{0, 40}, {15, 200}};
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(big.pixels[static_cast<std::size_t>(y * 6 + x)], want[y / 3][x / 3]);
+
+  fs::create_directory(dir / "t");
+  ConvertRun clear = RunConvert(dir, {"-t", "-o", "t", "s.TPS"});
+  ASSERT_EQ(clear.status, 0) << clear.err;
+  IndexedPng see = ReadIndexedPng(dir / "t" / "s.png");
+  ASSERT_TRUE(see.ok);
+  EXPECT_EQ(see.alphas, std::vector<uint8_t>{0});
+  EXPECT_TRUE(IsDefaultPalette(see.palette));
+  ASSERT_EQ(RunConvert(dir, {"t/s.png"}).status, 0);
+  EXPECT_EQ(ReadBytes(dir / "t" / "s.TPS"), Sprite(2, 2, {0, 40, 15, 200}));
+}
+
+// Every kind of PNG becomes sprite colours: a palette that is the default
+// one (or its beginning) keeps its indices, duplicates of black included;
+// anything else takes the nearest default colour by the redmean distance,
+// ties to the lowest index; less than half opaque is colour 0.
+TEST(Convert, PngPixelsBecomeDefaultColours) {
+  using C = std::vector<int>;
+  std::vector<Rgb> other = {{255, 255, 255}, {0, 0, 0}, {250, 5, 3}, {52, 162, 15}};
+  std::vector<uint8_t> halfClear(256, 255);
+  halfClear[3] = 127;
+  halfClear[4] = 128;
+  const struct {
+    const char* name;
+    PngPicture png;
+    C sprite;
+  } cases[] = {
+      {"default palette",
+       Picture(5, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 16, 255, 248, 37}, DefaultPalette()),
+       {0, 16, 255, 248, 37}},
+      {"its first 16 colours, 4 bits",
+       Picture(4, 1, PNG_COLOR_TYPE_PALETTE, 4, {15, 0, 7, 9}, DefaultPalette(16)),
+       {15, 0, 7, 9}},
+      {"another palette", Picture(4, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2, 3}, other), {15, 0, 40, 2}},
+      {"default palette, alpha 127 and 128",
+       Picture(5, 1, PNG_COLOR_TYPE_PALETTE, 8, {3, 4, 5, 255, 3}, DefaultPalette(), halfClear),
+       {0, 4, 5, 255, 0}},
+      {"RGB",
+       Picture(7, 1, PNG_COLOR_TYPE_RGB, 8,
+               {0, 0, 0, 255, 255, 255, 170, 85, 0, 250, 5, 3, 128, 128, 128, 52, 162, 15, 1, 1, 1}),
+       // (52, 162, 15) is green 2 to the eye and by redmean, olive 118 by plain RGB distance
+       {0, 15, 6, 40, 25, 2, 0}},
+      {"RGBA",
+       Picture(3, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {255, 0, 0, 127, 255, 0, 0, 128, 255, 255, 255, 0}),
+       {0, 40, 0}},
+      {"RGB, 16 bits", Picture(2, 1, PNG_COLOR_TYPE_RGB, 16, {0xFFFF, 0, 0, 0xAAAA, 0x5555, 0}), {40, 6}},
+      {"RGB with a transparent colour",
+       Picture(2, 1, PNG_COLOR_TYPE_RGB, 8, {0, 0, 255, 0, 0, 254}, {}, {}, {0, 0, 255}),
+       {0, 32}},
+      {"grey", Picture(3, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 255, 130}), {0, 15, 25}},
+      {"grey, 1 bit", Picture(3, 1, PNG_COLOR_TYPE_GRAY, 1, {1, 0, 1}), {15, 0, 15}},
+      {"grey and alpha", Picture(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {255, 0, 255, 255}), {0, 15}},
+  };
+  fs::path dir = FreshDirectory();
+  std::vector<std::string> files;
+  int n = 0;
+  for (const auto& c : cases) {
+    files.push_back("p" + std::to_string(n++) + ".png");
+    WriteBytes(dir / files.back(), MakePng(c.png));
+  }
+  // Interlaced, with rows of many colours: each of the seven passes lands.
+  PngPicture laced = Picture(9, 9, PNG_COLOR_TYPE_PALETTE, 8, {}, DefaultPalette());
+  laced.interlaced = true;
+  for (int i = 0; i < 81; ++i) laced.samples.push_back(Pattern(i % 9, i / 9));
+  WriteBytes(dir / "laced.png", MakePng(laced));
+  files.push_back("laced.png");
+
+  ConvertRun run = RunConvert(dir, files);
+  ASSERT_EQ(run.status, 0) << run.err;
+  n = 0;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadBytes(dir / ("p" + std::to_string(n++) + ".TPS")), Sprite(c.png.width, c.png.height, c.sprite))
+        << c.name;
+  }
+  EXPECT_EQ(ReadBytes(dir / "laced.TPS"), SpriteBytes(9, 9, BlockSize(9, 9), Pattern));
+}
+
+// A file that cannot be converted is named with the reason, the status is
+// 1, and the output of an earlier run stays as it was with nothing beside it.
+TEST(Convert, RefusedInputsWriteNothing) {
+  std::string good = MakePng(Picture(8, 8, PNG_COLOR_TYPE_PALETTE, 8, std::vector<int>(64, 7), DefaultPalette()));
+  std::string badCrc = good;
+  badCrc[badCrc.size() - 20] ^= 0x40;  // inside the image data
+  const struct {
+    const char* name;
+    std::string input;
+    std::string bytes;
+    std::string message;
+    bool directory = false;
+    std::uintmax_t grownTo = 0;  // a sparse file of that size
+  } cases[] = {
+      {"61 wide", "a.png", MakePng(Picture(61, 40, PNG_COLOR_TYPE_GRAY, 8, std::vector<int>(61 * 40, 0))),
+       "61 x 40 pixels is too large for a sprite (at most 60 x 40)"},
+      {"41 high", "a.png", MakePng(Picture(60, 41, PNG_COLOR_TYPE_GRAY, 8, std::vector<int>(60 * 41, 0))),
+       "60 x 41 pixels is too large for a sprite (at most 60 x 40)"},
+      {"beyond libpng's limits", "a.png", PngHeaderOnly(3000000, 1),
+       "3000000 x 1 pixels is too large for a sprite (at most 60 x 40)"},
+      {"no pixels", "a.png", PngHeaderOnly(0, 5), "the image is empty (0 x 5 pixels)"},
+      {"text", "a.png", "GIF89a, or so they say\n", "not a PNG file"},
+      {"an empty PNG file", "a.png", "", "not a PNG file"},
+      {"cut in half", "a.png", good.substr(0, good.size() / 2), "damaged PNG (the file ends too early)"},
+      {"without its end", "a.png", good.substr(0, good.size() - 12), "damaged PNG (the file ends too early)"},
+      {"a wrong checksum", "a.png", badCrc, "damaged PNG ("},
+      {"17 MiB", "a.png", good, "more than 16 MiB, too large for a sprite's PNG", false, 17u << 20},
+      {"a colour beyond its palette", "a.png",
+       MakePng(Picture(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 5}, {{0, 0, 0}, {9, 9, 9}})),
+       "damaged PNG (colour 5 is not in its palette of 2)"},
+      {"header 0 x 0", "a.TPS", std::string(20, '\0'),
+       "not a sprite file (its header gives 0 x 0; a sprite is 1 to 60 by 1 to 40 pixels)"},
+      {"header 61 x 40", "a.TPS", SpriteBytes(61, 40, 3000, Pattern), "its header gives 61 x 40;"},
+      {"header 3B 00 29 00", "a.TPS", SpriteBytes(59, 41, 3000, Pattern), "its header gives 59 x 41;"},
+      {"3 bytes", "a.TPS", std::string("\x0A\x00\x0A", 3), "not a sprite file (3 bytes, too short for its header)"},
+      {"cut inside the pixels", "a.TPS", SpriteBytes(16, 16, 100, Pattern),
+       "truncated sprite file (16 x 16 needs at least 260 bytes, it has 100)"},
+      {"no such file", "a.TPS", "", "No such file or directory"},
+      {"a directory", "a.TPS", "", "is a directory", true},
+      {"not named as either", "a.bmp", "BM", "not a sprite file or PNG by its name (NAME.TPS or NAME.png)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path dir = FreshDirectory();
+    bool sprite = c.input == "a.TPS";
+    std::string output = sprite ? "a.png" : "a.TPS";
+    if (c.directory) {
+      fs::create_directory(dir / c.input);
+    } else if (std::string(c.name) != "no such file") {
+      WriteBytes(dir / c.input, c.bytes);
+      if (c.grownTo != 0) fs::resize_file(dir / c.input, c.grownTo);
+    }
+    WriteBytes(dir / output, "an earlier conversion");
+    std::set<std::string> before = Names(dir);
+    ConvertRun run = RunConvert(dir, {c.input});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("orvex-convert: " + c.input + ": "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(ReadBytes(dir / output), "an earlier conversion");
+    EXPECT_EQ(Names(dir), before);
+  }
+}
+
+// A good input whose output cannot be made (a directory holds the name):
+// the message names the output, nothing is left behind.
+TEST(Convert, UnwritableOutput) {
+  fs::path dir = FreshDirectory();
+  WriteBytes(dir / "a.TPS", Sprite(1, 1, {9}));
+  fs::create_directory(dir / "a.png");
+  ConvertRun run = RunConvert(dir, {"a.TPS"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("orvex-convert: a.TPS: cannot create a.png ("), std::string::npos) << run.err;
+  EXPECT_EQ(Names(dir), (std::set<std::string>{"a.TPS", "a.png"}));
+  EXPECT_TRUE(fs::is_empty(dir / "a.png"));
+}
+
+// A batch goes on past a failure and says how many failed. It never
+// overwrites a file it is to read, nor one it wrote itself, so the order
+// of the names cannot change any result.
+TEST(Convert, BatchReportsFailuresAndKeepsItsInputs) {
+  fs::path dir = FreshDirectory();
+  fs::create_directory(dir / "x");
+  fs::create_directory(dir / "y");
+  fs::create_directory(dir / "out");
+  WriteBytes(dir / "x" / "s.TPS", Sprite(1, 1, {1}));
+  WriteBytes(dir / "y" / "s.TPS", Sprite(1, 1, {2}));
+  WriteBytes(dir / "bad.png", "not really");
+  WriteBytes(dir / "ok.png", MakePng(Picture(1, 1, PNG_COLOR_TYPE_RGB, 8, {255, 255, 255})));
+  ConvertRun run = RunConvert(dir, {"-o", "out", "x/s.TPS", "bad.png", "y/s.TPS", "ok.png"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "orvex-convert: bad.png: not a PNG file\n"
+            "orvex-convert: y/s.TPS: not converted: out/s.png was just written from x/s.TPS\n"
+            "orvex-convert: 2 of 4 files not converted\n");
+  EXPECT_EQ(Names(dir / "out"), (std::set<std::string>{"s.png", "ok.TPS"}));
+  EXPECT_EQ(ReadIndexedPng(dir / "out" / "s.png").pixels, std::vector<uint8_t>{1});
+  EXPECT_EQ(ReadBytes(dir / "out" / "ok.TPS"), Sprite(1, 1, {15}));
+
+  // Each of these would replace the other before it is read.
+  WriteBytes(dir / "a.TPS", Sprite(1, 1, {3}));
+  std::string png = MakePng(Picture(1, 1, PNG_COLOR_TYPE_RGB, 8, {0, 0, 170}));
+  WriteBytes(dir / "a.png", png);
+  ConvertRun both = RunConvert(dir, {"a.TPS", "a.png"});
+  EXPECT_EQ(both.status, 1);
+  EXPECT_NE(both.err.find("a.TPS: not converted: a.png is also to be read in this run"), std::string::npos) << both.err;
+  EXPECT_NE(both.err.find("a.png: not converted: a.TPS is also to be read in this run"), std::string::npos) << both.err;
+  EXPECT_EQ(ReadBytes(dir / "a.TPS"), Sprite(1, 1, {3}));
+  EXPECT_EQ(ReadBytes(dir / "a.png"), png);
+}
+
+// The command line: help and version on stdout with status 0; a usage
+// error on stderr with status 2 and no file converted.
+TEST(Convert, CommandLine) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;  // what the stream begins with
+  } cases[] = {
+      {{"--help"}, 0, "Usage: orvex-convert [OPTION]... FILE...\n", ""},
+      {{"-h"}, 0, "Usage: orvex-convert [OPTION]... FILE...\n", ""},
+      {{"--version"}, 0, std::string("orvex-convert ") + ORVEX_VERSION + "\n", ""},
+      {{}, 2, "", "orvex-convert: no files to convert\nUsage: orvex-convert"},
+      {{"-s", "0", "s.TPS"}, 2, "", "orvex-convert: invalid scale '0' (a whole number from 1 to 32)\n"},
+      {{"-s", "33", "s.TPS"}, 2, "", "orvex-convert: invalid scale '33'"},
+      {{"--scale=2x", "s.TPS"}, 2, "", "orvex-convert: invalid scale '2x'"},
+      {{"s.TPS", "-s"}, 2, "", "orvex-convert: option '-s' needs a value\n"},
+      {{"-tq", "s.TPS"}, 2, "", "orvex-convert: unknown option '-q'\n"},
+      {{"--quiet", "s.TPS"}, 2, "", "orvex-convert: unknown option '--quiet'\n"},
+      {{"-o", "nowhere", "s.TPS"}, 2, "", "orvex-convert: nowhere: not a directory\n"},
+      {{"-o", "s.TPS", "s.TPS"}, 2, "", "orvex-convert: s.TPS: not a directory\n"},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    fs::path dir = FreshDirectory();
+    WriteBytes(dir / "s.TPS", Sprite(1, 1, {5}));
+    ConvertRun run = RunConvert(dir, c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
+    EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
+    if (c.out.empty()) {
+      EXPECT_EQ(run.out, "");
+    }
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err, "");
+    }
+    EXPECT_EQ(Names(dir), std::set<std::string>{"s.TPS"});
+  }
+  // Options may follow the names, and "--" ends them.
+  fs::path dir = FreshDirectory();
+  WriteBytes(dir / "-s.TPS", Sprite(1, 1, {5}));
+  ConvertRun late = RunConvert(dir, {"--", "-s.TPS", "-t"});
+  EXPECT_EQ(late.status, 1);
+  EXPECT_EQ(late.err,
+            "orvex-convert: -t: not a sprite file or PNG by its name (NAME.TPS or NAME.png)\n"
+            "orvex-convert: 1 of 2 files not converted\n");
+  EXPECT_EQ(ReadIndexedPng(dir / "-s.png").pixels, std::vector<uint8_t>{5});
+}
+
+}  // namespace
+}  // namespace orvex::test

@@ -1,0 +1,54 @@
+#!/bin/sh
+# cmake --install into a fresh prefix: the programs, their manual pages
+# (which man renders without a warning), the desktop entry and the icons.
+# Arguments: cmake, the build directory, the version, the programs built.
+set -eu
+cmake="$1" build="$2" version="$3"
+shift 3
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+fail() {
+  echo "install: $*" >&2
+  exit 1
+}
+command -v man >/dev/null 2>&1 || fail "man is missing: install the Debian package man-db"
+
+"$cmake" --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1 ||
+  { cat "$prefix/install.log" >&2; fail "cmake --install failed"; }
+
+editor=no
+pages="man1/orvex-replay.1 man1/orvex-convert.1"
+for program in "$@"; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
+  if [ "$program" = orvex ]; then
+    editor=yes
+    pages="$pages man6/orvex.6"
+  fi
+done
+[ "$("$prefix/bin/orvex-convert" --version)" = "orvex-convert $version" ] || fail "orvex-convert --version"
+
+for page in $pages; do
+  file="$prefix/share/man/$page"
+  [ -f "$file" ] || fail "share/man/$page is not installed"
+  grep -q "^\.TH .* \"ORVEX $version\"" "$file" || fail "$page does not name version $version"
+  warnings="$(MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)" || fail "man cannot render $page"
+  [ -z "$warnings" ] || fail "$page: $warnings"
+  [ "$(MANWIDTH=80 man -l "$file" 2>/dev/null | grep -c '^NAME')" = 1 ] || fail "$page renders without NAME"
+done
+
+if [ "$editor" = yes ]; then
+  entry="$prefix/share/applications/orvex.desktop"
+  [ -f "$entry" ] || fail "share/applications/orvex.desktop is not installed"
+  for line in "Type=Application" "Exec=orvex" "Icon=orvex" "Categories=Graphics;2DGraphics;RasterGraphics;"; do
+    grep -qx "$line" "$entry" || fail "orvex.desktop lacks $line"
+  done
+  for size in 32 64 128 256; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/orvex.png"
+    [ -f "$icon" ] || fail "the ${size}x${size} icon is not installed"
+    # The PNG signature, then IHDR's width and height as 32-bit words.
+    header="$(od -An -tu1 -N24 "$icon" | tr -s ' \n' '  ')"
+    want=" 137 80 78 71 13 10 26 10 0 0 0 13 73 72 68 82 0 0 $((size / 256)) $((size % 256)) 0 0 $((size / 256)) $((size % 256)) "
+    [ "$header" = "$want" ] || fail "the ${size}x${size} icon is not a ${size} x ${size} PNG:$header"
+  done
+fi
+echo "installed and checked: $* and $pages"
