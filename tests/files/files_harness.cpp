@@ -1,88 +1,14 @@
 #include "files/files_harness.h"
 
-#include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <csignal>
-#include <fstream>
-#include <memory>
-#include <sstream>
 
 #include "platform/font_data.h"
 #include "support/program_fixture.h"
 #include "ui/message_panel.h"
 
 namespace orvex::test {
-
-std::string ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& script, RunLimits limits) {
-  static std::atomic<int> counter{0};
-  ReplayRun run;
-  run.dir = std::filesystem::temp_directory_path() /
-            ("orvex-files-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(run.dir);
-  std::filesystem::create_directories(run.dir);
-  std::ofstream(run.dir / "script.txt", std::ios::binary) << script;
-  for (const Placed& p : placed) {
-    std::filesystem::path at = run.dir / p.name;
-    if (p.kind == Placed::Directory) {
-      std::filesystem::create_directories(at);
-      continue;
-    }
-    if (p.kind == Placed::Pipe) {
-      EXPECT_EQ(mkfifo(at.c_str(), 0644), 0) << at;
-      continue;
-    }
-    if (p.kind == Placed::Link) {
-      std::filesystem::create_symlink(p.bytes, at);
-      continue;
-    }
-    std::ofstream(at, std::ios::binary) << p.bytes;
-    if (p.kind == Placed::ReadOnlyFile) chmod(at.c_str(), 0444);
-  }
-
-  constexpr uid_t kNobody = 65534;
-  bool drop = limits.unprivileged && geteuid() == 0;
-  if (drop && chown(run.dir.c_str(), kNobody, kNobody) != 0) run.status = kCannotDropPrivileges;
-
-  pid_t child = run.status == kCannotDropPrivileges ? -1 : fork();
-  if (child == 0) {
-    if (drop && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0 ||
-                 access(ORVEX_REPLAY_PATH, X_OK) != 0))
-      _exit(kCannotDropPrivileges);
-    if (chdir(run.dir.c_str()) != 0) _exit(kCannotDropPrivileges);
-    int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(125);
-    if (limits.fileSize > 0) {
-      // A write past the limit then fails with an error instead of a signal.
-      std::signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{limits.fileSize, limits.fileSize};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
-    }
-    execl(ORVEX_REPLAY_PATH, "orvex-replay", "--log", "log.txt", "script.txt", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int raw = 0;
-  if (child > 0 && waitpid(child, &raw, 0) == child) run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadBytes(run.dir / "stdout.txt");
-  run.err = ReadBytes(run.dir / "stderr.txt");
-  run.log = ReadBytes(run.dir / "log.txt");
-  return run;
-}
 
 std::size_t BlockSize(int w, int h) { return static_cast<std::size_t>(8 * ((w + 7) / 8) * h + 6); }
 

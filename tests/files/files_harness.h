@@ -9,31 +9,6 @@
 
 namespace orvex::test {
 
-// A file the run finds in its directory when it starts.
-struct Placed {
-  enum Kind { File, ReadOnlyFile, Directory, Pipe, Link };
-  std::string name;
-  std::string bytes;  // a link's target
-  Kind kind = File;
-};
-
-struct RunLimits {
-  // With a limit the run cannot make any file longer than that many bytes:
-  // a write beyond it fails, as on a full disk.
-  std::size_t fileSize = 0;
-  // Run as an ordinary user even when the tests run as root, so that a
-  // read-only file is read-only to the program.
-  bool unprivileged = false;
-};
-
-// The status of a run that could not be made unprivileged.
-constexpr int kCannotDropPrivileges = 126;
-
-// Runs the real orvex-replay like RunReplay, in a fresh directory that
-// already holds `placed`.
-ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& script, RunLimits limits = {});
-
-std::string ReadBytes(const std::filesystem::path& file);
 
 // A sprite file's bytes: the header words, then pixel(x, y) row by row, cut
 // or padded to `length` bytes (zero filler).

@@ -1,34 +1,26 @@
 #include "support/replay_harness.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <cstdio>
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/palette.h"
 
 namespace orvex::test {
 namespace {
-
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 // The runs' directories, removed when the tests end unless
 // ORVEX_KEEP_TEST_DIRS is set (to look at the shots of a failure).
@@ -43,7 +35,15 @@ struct RunDirectories {
 
 }  // namespace
 
-ReplayRun RunReplay(const std::string& script, const std::vector<std::string>& args) {
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& script, RunLimits limits,
+                        const std::vector<std::string>& args) {
   static std::atomic<int> counter{0};
   ReplayRun run;
   run.dir = std::filesystem::temp_directory_path() /
@@ -53,21 +53,60 @@ ReplayRun RunReplay(const std::string& script, const std::vector<std::string>& a
   static RunDirectories made;
   made.dirs.push_back(run.dir);
   std::ofstream(run.dir / "script.txt", std::ios::binary) << script;
-  std::string command = "cd " + Quote(run.dir.string()) + " && " + Quote(ORVEX_REPLAY_PATH) +
-                        " --log log.txt script.txt";
-  for (const std::string& a : args) command += " " + Quote(a);
-  command += " >stdout.txt 2>stderr.txt";
-  int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = Slurp(run.dir / "stdout.txt");
-  run.err = Slurp(run.dir / "stderr.txt");
-  run.log = Slurp(run.dir / "log.txt");
+  for (const Placed& p : placed) {
+    std::filesystem::path at = run.dir / p.name;
+    if (p.kind == Placed::Directory) {
+      std::filesystem::create_directories(at);
+      continue;
+    }
+    if (p.kind == Placed::Pipe) {
+      EXPECT_EQ(mkfifo(at.c_str(), 0644), 0) << at;
+      continue;
+    }
+    if (p.kind == Placed::Link) {
+      std::filesystem::create_symlink(p.bytes, at);
+      continue;
+    }
+    std::ofstream(at, std::ios::binary) << p.bytes;
+    if (p.kind == Placed::ReadOnlyFile) chmod(at.c_str(), 0444);
+  }
+
+  constexpr uid_t kNobody = 65534;
+  bool drop = limits.unprivileged && geteuid() == 0;
+  if (drop && chown(run.dir.c_str(), kNobody, kNobody) != 0) run.status = kCannotDropPrivileges;
+
+  pid_t child = run.status == kCannotDropPrivileges ? -1 : fork();
+  if (child == 0) {
+    if (drop && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0 ||
+                 access(ORVEX_REPLAY_PATH, X_OK) != 0))
+      _exit(kCannotDropPrivileges);
+    if (chdir(run.dir.c_str()) != 0) _exit(kCannotDropPrivileges);
+    int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(125);
+    if (limits.fileSize > 0) {
+      // A write past the limit then fails with an error instead of a signal.
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{limits.fileSize, limits.fileSize};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
+    std::vector<const char*> argv = {"orvex-replay", "--log", "log.txt", "script.txt"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    execv(ORVEX_REPLAY_PATH, const_cast<char* const*>(argv.data()));
+    _exit(127);
+  }
+  int raw = 0;
+  if (child > 0 && waitpid(child, &raw, 0) == child) run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadBytes(run.dir / "stdout.txt");
+  run.err = ReadBytes(run.dir / "stderr.txt");
+  run.log = ReadBytes(run.dir / "log.txt");
   return run;
 }
 
 ScreenImage ReadShot(const std::filesystem::path& file) {
   ScreenImage image{};
-  std::string bytes = Slurp(file);
+  std::string bytes = ReadBytes(file);
   EXPECT_FALSE(bytes.empty()) << file;
   if (bytes.empty()) return image;
   // The raw format first: indexed, 8 bits, the default palette.

@@ -15,8 +15,38 @@ struct ReplayRun {
   std::filesystem::path dir;  // where the script ran; shots are written here
 };
 
-// Runs the real orvex-replay on `script` in a fresh directory of its own.
-ReplayRun RunReplay(const std::string& script, const std::vector<std::string>& args = {});
+// A file the run finds in its directory when it starts.
+struct Placed {
+  enum Kind { File, ReadOnlyFile, Directory, Pipe, Link };
+  std::string name;
+  std::string bytes;  // a link's target
+  Kind kind = File;
+};
+
+struct RunLimits {
+  // With a limit the run cannot make any file longer than that many bytes:
+  // a write beyond it fails, as on a full disk.
+  std::size_t fileSize = 0;
+  // Run as an ordinary user even when the tests run as root, so that a
+  // read-only file is read-only to the program.
+  bool unprivileged = false;
+};
+
+// The status of a run that could not be made unprivileged.
+constexpr int kCannotDropPrivileges = 126;
+
+// Runs the real orvex-replay on `script` with the program's arguments
+// `args`, in a fresh directory of its own that already holds `placed`.
+ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& script, RunLimits limits = {},
+                        const std::vector<std::string>& args = {});
+
+inline ReplayRun RunReplay(const std::string& script, const std::vector<std::string>& args = {}) {
+  return RunReplayWith({}, script, {}, args);
+}
+
+std::string ReadBytes(const std::filesystem::path& file);
+
+
 
 // Reads a shot back. Fails the calling test unless the file is a 320 x 200
 // 8-bit indexed PNG with the default palette.
