@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/stop.h"
 #include "shell/startup.h"
 #include "support/program_fixture.h"
 #include "support/replay_harness.h"
@@ -52,6 +53,22 @@ TEST(Startup, WithoutVgaTheGraphicsErrorAndExitOne) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "BGI Error: Graphics not initialized (use InitGraph)\n");
   EXPECT_EQ(run.log, "0 exit 1\n");
+}
+
+}  // namespace
+}  // namespace orvex
+
+namespace orvex {
+namespace {
+
+TEST(Startup, AFatalRunTimeStopNamesItsErrorAndPlaceAndExitsWithIt) {
+  try {
+    RuntimeError(203, "HeapBlock");
+    FAIL() << "no stop";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.code, 203);
+    EXPECT_EQ(stop.console, "Runtime error 203 at HeapBlock.\n");
+  }
 }
 
 }  // namespace
