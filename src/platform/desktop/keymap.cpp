@@ -2,9 +2,7 @@
 
 #include <SDL_keycode.h>
 
-#include <unordered_map>
-
-#include "platform/font_data.h"
+#include "platform/cp437.h"
 
 namespace orvex {
 namespace {
@@ -95,39 +93,15 @@ KeyAction MapKeyDown(int keycode, int scancode, KeyMods mods) {
 }
 
 std::vector<uint8_t> TextToCp437(std::string_view utf8) {
-  static const std::unordered_map<char32_t, uint8_t> codes = [] {
-    std::unordered_map<char32_t, uint8_t> m;
-    for (int code = 32; code < 256; ++code)
-      m.emplace(kCp437Unicode[static_cast<std::size_t>(code)], static_cast<uint8_t>(code));
-    return m;
-  }();
-
   std::vector<uint8_t> out;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    auto lead = static_cast<unsigned char>(utf8[i]);
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || utf8.size() - i <= static_cast<std::size_t>(extra)) {
-      ++i;  // a stray or cut-off byte
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    char32_t c = 0;
+    if (!DecodeUtf8(utf8, at, c)) {
+      ++at;  // a stray or cut-off byte
       continue;
     }
-    char32_t c = extra == 0 ? lead : static_cast<char32_t>(lead & (0x3F >> extra));
-    bool valid = true;
-    for (int k = 1; k <= extra; ++k) {
-      auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      ++i;
-      continue;
-    }
-    i += static_cast<std::size_t>(extra) + 1;
-    auto found = codes.find(c);
-    if (found != codes.end()) out.push_back(found->second);
+    if (std::optional<uint8_t> code = Cp437Code(c)) out.push_back(*code);
   }
   return out;
 }

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "platform/font_data.h"
+#include "platform/cp437.h"
 
 namespace orvex {
 namespace {
@@ -18,24 +18,6 @@ bool ParseNumber(const std::string& word, uint64_t limit, uint64_t& value) {
     value = value * 10 + static_cast<uint64_t>(c - '0');
   }
   return value <= limit;
-}
-
-// One UTF-8 character at `at`; false on a malformed or overlong sequence.
-bool Decode(const std::string& text, std::size_t& at, char32_t& c) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = byte(at);
-  std::size_t extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : 4;
-  if (extra == 4 || at + extra >= text.size()) return false;
-  c = extra == 0 ? lead : static_cast<char32_t>(lead & (0x3F >> extra));
-  for (std::size_t i = 1; i <= extra; ++i) {
-    unsigned char next = byte(at + i);
-    if ((next & 0xC0) != 0x80) return false;
-    c = (c << 6) | (next & 0x3F);
-  }
-  constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-  if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-  at += extra + 1;
-  return true;
 }
 
 const std::unordered_map<std::string, int>& KeyCodes() {
@@ -69,18 +51,13 @@ bool ParseButton(const std::string& word, int& bit) {
 }  // namespace
 
 bool Utf8ToCp437(const std::string& text, std::vector<uint8_t>& codes) {
-  static const std::unordered_map<char32_t, uint8_t> reverse = [] {
-    std::unordered_map<char32_t, uint8_t> m;
-    for (int code = 32; code < 256; ++code) m.emplace(kCp437Unicode[static_cast<std::size_t>(code)], code);
-    return m;
-  }();
   std::size_t at = 0;
   while (at < text.size()) {
     char32_t c = 0;
-    if (!Decode(text, at, c)) return false;
-    auto found = reverse.find(c);
-    if (found == reverse.end()) return false;
-    codes.push_back(found->second);
+    if (!DecodeUtf8(text, at, c)) return false;
+    std::optional<uint8_t> code = Cp437Code(c);
+    if (!code) return false;
+    codes.push_back(*code);
   }
   return true;
 }

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace orvex {
+
+// One UTF-8 character of `text` at `at`, moving `at` past it; false, with
+// `at` unchanged, on a malformed, cut-off, overlong or surrogate sequence.
+bool DecodeUtf8(std::string_view text, std::size_t& at, char32_t& c);
+
+// The code page 437 code (32 to 255) of a character, if it has one.
+std::optional<uint8_t> Cp437Code(char32_t c);
+
+}  // namespace orvex
