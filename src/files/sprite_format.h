@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/surface.h"
+
 namespace orvex {
 
 // A sprite file is the preview's image block, byte for byte: width and
@@ -14,8 +16,8 @@ constexpr bool SpriteHeaderValid(uint16_t w, uint16_t h) {
   return w >= 1 && w <= kMaxSpriteWidth && h >= 1 && h <= kMaxSpriteHeight;
 }
 
-// ImageSize of a w x h rectangle: rows counted in whole groups of 8.
-constexpr std::size_t SpriteBlockSize(uint16_t w, uint16_t h) { return 8 * ((std::size_t{w} + 7) / 8) * h + 6; }
+// The image block of a w x h sprite, filler included.
+constexpr std::size_t SpriteBlockSize(uint16_t w, uint16_t h) { return ImageBlockSize(w, h); }
 
 // The largest block a sprite file can hold (60 x 40).
 constexpr std::size_t kMaxSpriteBlockSize = SpriteBlockSize(kMaxSpriteWidth, kMaxSpriteHeight);

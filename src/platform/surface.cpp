@@ -235,12 +235,6 @@ void FillEllipse(GraphicsSurface& s, int x, int y, int rx, int ry) {
   }
 }
 
-std::size_t ImageSize(int x1, int y1, int x2, int y2) {
-  std::size_t w = static_cast<std::size_t>(std::labs(long{x2} - x1) + 1);
-  std::size_t h = static_cast<std::size_t>(std::labs(long{y2} - y1) + 1);
-  return 8 * ((w + 7) / 8) * h + 6;
-}
-
 void GetImage(GraphicsSurface& s, int x1, int y1, int x2, int y2, std::span<uint8_t> block) {
   RequireGraphics(s);
   if (x1 > x2) std::swap(x1, x2);

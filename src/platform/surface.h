@@ -92,7 +92,11 @@ void DrawCharCell(GraphicsSurface& s, int x, int y, uint8_t code, int fg, int bg
 
 // Image blocks: width and height as little-endian words (full counts), the
 // pixels row by row, then zero filler up to ImageSize.
-std::size_t ImageSize(int x1, int y1, int x2, int y2);
+constexpr std::size_t ImageBlockSize(std::size_t w, std::size_t h) { return 8 * ((w + 7) / 8) * h + 6; }
+constexpr std::size_t ImageSize(int x1, int y1, int x2, int y2) {
+  auto count = [](long from, long to) { return static_cast<std::size_t>((to < from ? from - to : to - from) + 1); };
+  return ImageBlockSize(count(x1, x2), count(y1, y2));
+}
 void GetImage(GraphicsSurface& s, int x1, int y1, int x2, int y2, std::span<uint8_t> block);
 void PutImage(GraphicsSurface& s, int x, int y, std::span<const uint8_t> block);
 
