@@ -11,6 +11,9 @@ struct Program;
 constexpr int kGridLeft = 2, kGridTop = 35;
 constexpr int kPreviewLeft = 250, kPreviewTop = 37;
 
+// Sprite pixel (i, j), read from the preview.
+uint8_t SpritePixel(Program& p, int i, int j);
+
 // Paints zoomed cell (i, j) and its preview pixel; checks no range and
 // leaves the pointer alone (callers hide it).
 void PlotCell(Program& p, int16_t i, int16_t j, uint16_t colour);

@@ -4,7 +4,6 @@
 #include "editor/size_picker.h"
 #include "files/prompt.h"
 #include "files/sprite_file.h"
-#include "platform/surface.h"
 #include "shell/beep.h"
 #include "shell/program.h"
 #include "tools/circle.h"
@@ -26,12 +25,6 @@ struct Loop {
 
   bool Clicked(uint16_t region) const { return ClickedIn(region, x, y, buttons); }
 };
-
-uint16_t DrawColour(const EditorState& st) { return static_cast<uint16_t>(st.colourBank * 16 + st.colourColumn); }
-
-uint8_t SpritePixel(Program& p, int16_t i, int16_t j) {
-  return GetPixel(p.screen(), kPreviewLeft + i, kPreviewTop + j);
-}
 
 void ShowDrawHint(Program& p) {
   ShowMessage(p, "Click to", "set pixel");
@@ -126,6 +119,15 @@ void PixelStep(Program& p, int16_t i, int16_t j, uint16_t colour) {
   MouseShow(p);
 }
 
+// The first point of LINE or RECT; a button still held after the pause is
+// the second.
+void TakeAnchor(Program& p, int16_t i, int16_t j) {
+  p.state.anchorPending = true;
+  p.state.anchorX = i;
+  p.state.anchorY = j;
+  Pause(p, 200);
+}
+
 void ClickOnCanvas(Program& p, Loop& loop) {
   EditorState& st = p.state;
   // Unsigned, so the area's top row (y = 34) lands below the last row.
@@ -144,10 +146,7 @@ void ClickOnCanvas(Program& p, Loop& loop) {
       break;
     case kToolLine:
       if (!st.anchorPending) {
-        st.anchorPending = true;
-        st.anchorX = ci;
-        st.anchorY = cj;
-        Pause(p, 200);
+        TakeAnchor(p, ci, cj);
       } else {
         MouseHide(p);
         st.anchorPending = false;
@@ -187,10 +186,7 @@ void ClickOnCanvas(Program& p, Loop& loop) {
       break;
     case kToolRect:
       if (!st.anchorPending) {
-        st.anchorPending = true;
-        st.anchorX = ci;
-        st.anchorY = cj;
-        Pause(p, 200);
+        TakeAnchor(p, ci, cj);
       } else {
         st.anchorPending = false;
         MouseHide(p);

@@ -28,4 +28,7 @@ struct EditorState {
   bool modified = false;
 };
 
+// The colour the tools paint in, from the selection at the moment of use.
+inline uint16_t DrawColour(const EditorState& st) { return static_cast<uint16_t>(st.colourBank * 16 + st.colourColumn); }
+
 }  // namespace orvex

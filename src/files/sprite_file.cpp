@@ -71,7 +71,7 @@ void LoadSprite(Program& p, bool& failed) {
   ComputeCellSize(p);
   DrawGridBorder(p);
   for (int16_t x = 0; x < st.spriteWidth; ++x)
-    for (int16_t y = 0; y < st.spriteHeight; ++y) PlotCell(p, x, y, GetPixel(s, kPreviewLeft + x, kPreviewTop + y));
+    for (int16_t y = 0; y < st.spriteHeight; ++y) PlotCell(p, x, y, SpritePixel(p, x, y));
   Pause(p, 200);
   MouseConfine(p, 1, 1, 320, 200);
   MouseMoveTo(p, 160, 100);

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "editor/canvas.h"
-#include "platform/surface.h"
 #include "shell/program.h"
 #include "tools/line.h"
 
@@ -15,7 +14,7 @@ namespace {
 bool Matches(Program& p, int x, int y) {
   const EditorState& st = p.state;
   if (x < 0 || y < 0 || x >= st.spriteWidth || y >= st.spriteHeight) return false;
-  return GetPixel(p.screen(), kPreviewLeft + x, kPreviewTop + y) == st.fillTarget;
+  return SpritePixel(p, x, y) == st.fillTarget;
 }
 
 int16_t ScanLeft(Program& p, int16_t x, int16_t y) {
@@ -103,7 +102,7 @@ int16_t FillSpan(Program& p, int16_t x, int16_t y, int16_t d, bool hasParent, in
 
 void FloodFill(Program& p, int16_t x, int16_t y) {
   const EditorState& st = p.state;
-  const uint16_t colour = static_cast<uint16_t>(st.colourBank * 16 + st.colourColumn);
+  const uint16_t colour = DrawColour(st);
   // Equal colours would never end: every painted pixel would still match.
   if (colour == st.fillTarget || !Matches(p, x, y)) return;
   FillSpan(p, x, y, -1, false, 0, 0, colour);

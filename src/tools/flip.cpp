@@ -1,14 +1,11 @@
 #include "tools/flip.h"
 
 #include "editor/canvas.h"
-#include "platform/surface.h"
 #include "shell/program.h"
 #include "ui/mouse.h"
 
 namespace orvex {
 namespace {
-
-uint8_t SpritePixel(Program& p, int i, int j) { return GetPixel(p.screen(), kPreviewLeft + i, kPreviewTop + j); }
 
 // The sprite has no copy but the preview: each pair is read and written back
 // crosswise, far pixel first.
