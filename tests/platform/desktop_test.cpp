@@ -1,11 +1,18 @@
 #include <SDL_keycode.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "files/files_harness.h"
 #include "platform/desktop/keymap.h"
 #include "platform/desktop/scaler.h"
+#include "support/desktop_session.h"
+#include "support/replay_harness.h"
 
 namespace orvex {
 namespace {
@@ -251,6 +258,91 @@ TEST(DesktopKeymap, TypedTextBecomesCodePage437) {
        {'c'}},  // broken UTF-8 is skipped
   };
   for (const Case& c : cases) EXPECT_EQ(TextToCp437(c.text), c.codes) << c.text;
+}
+
+// A fresh directory for one desktop session.
+std::filesystem::path SessionDir(const std::string& name) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("orvex-desktop-" + name + "-" +
+                                                                        std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// The sprite pixels that LOAD shows of a sprite file, through the replay.
+std::vector<int> LoadedPixels(const std::string& name, const std::string& bytes, int w, int h) {
+  test::Session s;
+  s.Click(test::Session::kLoad, 700).TypeName(name.substr(0, name.find('.'))).Shot("loaded");
+  test::ReplayRun run = test::RunReplayWith({{name, bytes}}, s.text + "wait 100\n");
+  EXPECT_EQ(test::Beeps(run.log), (std::vector<int>{1010, 1210})) << run.err;
+  return test::ExpectCanvas(test::ReadShot(run.dir / "loaded.png"), w, h, name);
+}
+
+TEST(DesktopEnd, OutsideEndKeepsTheChangedSpriteInAFileLoadReads) {
+  if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+  enum Ending { Signals, DisplayGone };
+  struct Case {
+    const char* name;
+    Ending ending;
+    std::vector<int> signals;
+    bool draw;
+    int status;
+    const char* kept;  // the recovery file, or none
+  };
+  const Case cases[] = {
+      {"hangup", Signals, {SIGHUP}, true, 128 + SIGHUP, "RECOVER2.TPS"},
+      {"interrupt twice", Signals, {SIGINT, SIGINT}, true, 128 + SIGINT, "RECOVER1.TPS"},
+      {"terminate twice", Signals, {SIGTERM, SIGTERM}, true, 128 + SIGTERM, "RECOVER1.TPS"},
+      {"display gone", DisplayGone, {}, true, 128 + SIGHUP, "RECOVER1.TPS"},
+      {"terminate, nothing changed", Signals, {SIGTERM}, false, 0, nullptr},
+  };
+  const int w = 12, h = 8;  // cells of 20 pixels
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::path dir = SessionDir(std::to_string(&c - cases));
+    // A recovery file already there is never replaced.
+    const std::string earlier = test::SpriteBytes(2, 2, test::BlockSize(2, 2), [](int, int) { return 7; });
+    if (c.kept != nullptr && std::string(c.kept) == "RECOVER2.TPS")
+      std::ofstream(dir / "RECOVER1.TPS", std::ios::binary) << earlier;
+    test::VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << "no free display among :51 to :59";
+    test::DesktopSession run(display, dir, {"-s"});
+    ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
+    run.Click(160, 175, 800);
+    run.Click(299, 153, 900);
+    run.Click(30 + 3 * w, 55 + 3 * h, 1000);
+    if (c.draw) {
+      run.Click(2 + 1 * 20 + 10, 35 + 1 * 20 + 10, 400);
+      run.Click(2 + 3 * 20 + 10, 35 + 2 * 20 + 10, 400);
+    }
+    if (c.ending == DisplayGone) display.Kill();
+    for (std::size_t i = 0; i < c.signals.size(); ++i) {
+      run.Signal(c.signals[i]);
+      // The first SIGINT or SIGTERM asks: the program is still there.
+      if (i + 1 < c.signals.size()) {
+        run.Settle(700);
+        EXPECT_TRUE(run.Running()) << "ended at the first signal";
+      }
+    }
+    EXPECT_EQ(run.Wait(), c.status) << run.Errors();
+    if (c.kept == nullptr) {
+      EXPECT_FALSE(std::filesystem::exists(dir / "RECOVER1.TPS"));
+      EXPECT_EQ(run.Errors(), "");
+      continue;
+    }
+    EXPECT_NE(run.Errors().find("the changed sprite is kept in " + (dir / c.kept).string()), std::string::npos)
+        << run.Errors();
+    std::string kept = test::ReadBytes(dir / c.kept);
+    ASSERT_EQ(kept.size(), test::BlockSize(w, h));
+    std::vector<int> pixels = LoadedPixels(c.kept, kept, w, h);
+    std::vector<int> drawn(w * h, 0);
+    drawn[1 * w + 1] = drawn[2 * w + 3] = 15;
+    EXPECT_EQ(pixels, drawn);
+    if (std::string(c.kept) == "RECOVER2.TPS") {
+      EXPECT_EQ(test::ReadBytes(dir / "RECOVER1.TPS"), earlier);
+    }
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include <string>
 #include <thread>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include "platform/desktop/keymap.h"
 #include "platform/desktop/probe.h"
 #include "platform/machine.h"
@@ -26,6 +29,19 @@ int CeilMs(std::chrono::steady_clock::duration d) {
   return static_cast<int>(std::clamp<decltype(ms)>(ms, 1, 1 << 30));
 }
 
+// How long a wait for input lasts at most, so that a signal's request is
+// taken even while nothing happens in the window.
+constexpr int kLookOutsideMs = 200;
+
+// Keeps what would be lost and says where, before the program ends at once.
+void KeepUnsaved(Machine& m) {
+  if (!m.keepUnsaved) return;
+  std::string line = m.keepUnsaved();
+  if (line.empty()) return;
+  std::fprintf(stderr, "orvex: %s\n", line.c_str());
+  std::fflush(stderr);
+}
+
 // The text console's keyboard while there is no window.
 uint8_t ReadConsoleKey() {
   int c = std::getchar();
@@ -36,9 +52,14 @@ uint8_t ReadConsoleKey() {
 
 }  // namespace
 
-DesktopDevices::DesktopDevices() = default;
+DesktopDevices::DesktopDevices() {
+  // The signals are ours (OutsideEnd); SDL would turn them into a quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
 
 DesktopDevices::~DesktopDevices() {
+  WatchDisplay({});
+  outsideEnd_.Arm(false);
   speaker_.Close();
   CloseWindow();
   if (videoUp_ || speaker_.started()) SDL_Quit();
@@ -53,8 +74,6 @@ DesktopDevices::~DesktopDevices() {
 void DesktopDevices::OpenWindow() {
   if (!videoUp_) {
     ChooseRenderer();
-    // Ctrl+C in the terminal stops the program as it stops any other.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // An editor, not a game: the screen saver and the compositor stay.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -110,6 +129,8 @@ void DesktopDevices::OpenWindow() {
 }
 
 void DesktopDevices::CloseWindow() {
+  WatchDisplay({});
+  outsideEnd_.Arm(false);
   presenter_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
@@ -119,8 +140,30 @@ void DesktopDevices::CloseWindow() {
   cursorShown_ = true;
 }
 
+void DesktopDevices::LookOutside(Machine& m) {
+  if (int signal = outsideEnd_.EndSignal(); signal != 0) {
+    KeepUnsaved(m);
+    throw ProgramStop{OutsideEnd::StatusOf(signal), {}};
+  }
+  if (outsideEnd_.TakeClose()) {
+    closeRequested_ = true;
+    ++changes_;
+  }
+}
+
 void DesktopDevices::Service(Machine& m) {
-  if (m.screen.graphicsMode && window_ == nullptr) OpenWindow();
+  if (m.screen.graphicsMode && window_ == nullptr) {
+    OpenWindow();
+    outsideEnd_.Arm(true);
+    // Xlib ends the process when the display goes; the sprite is kept first.
+    WatchDisplay([&m] {
+      std::fprintf(stderr, "orvex: the display is gone\n");
+      KeepUnsaved(m);
+      std::fflush(stderr);
+      _exit(OutsideEnd::StatusOf(SIGHUP));
+    });
+  }
+  LookOutside(m);
   if (!m.screen.graphicsMode && window_ != nullptr) {
     CloseWindow();
     ++changes_;
@@ -340,12 +383,15 @@ void DesktopDevices::WaitForInput(Machine& m) {
         Present(m);
         continue;
       }
-      if (SDL_WaitEventTimeout(&e, CeilMs(left))) break;
+      if (SDL_WaitEventTimeout(&e, std::min(CeilMs(left), kLookOutsideMs))) break;
+      LookOutside(m);
       continue;
     }
     speaker_.ReleaseIfSilent();
-    if (SDL_WaitEvent(&e)) break;
-    return;
+    if (SDL_WaitEventTimeout(&e, kLookOutsideMs)) break;
+    uint64_t before = changes_;
+    LookOutside(m);
+    if (changes_ != before) return;
   }
   if (!Handle(m, e)) Drain(m);
 }
@@ -411,10 +457,11 @@ void DesktopDevices::Delay(Machine& m, uint32_t ms) {
     Clock::time_point until = deadline;
     if (Pending(m)) until = std::min(until, lastPresent_ + frame_);
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, CeilMs(until - now))) {
+    if (SDL_WaitEventTimeout(&e, std::min(CeilMs(until - now), kLookOutsideMs))) {
       Handle(m, e);
       Drain(m);
     }
+    LookOutside(m);
   }
   ++changes_;
 }
