@@ -16,6 +16,7 @@
 
 #include "platform/desktop/keymap.h"
 #include "platform/desktop/probe.h"
+#include "platform/desktop/recorder.h"
 #include "platform/machine.h"
 #include "platform/palette.h"
 #include "platform/stop.h"
@@ -52,7 +53,7 @@ uint8_t ReadConsoleKey() {
 
 }  // namespace
 
-DesktopDevices::DesktopDevices() {
+DesktopDevices::DesktopDevices(Recorder* recorder) : recorder_(recorder) {
   // The signals are ours (OutsideEnd); SDL would turn them into a quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
@@ -140,6 +141,10 @@ void DesktopDevices::CloseWindow() {
   cursorShown_ = true;
 }
 
+void DesktopDevices::Record(const Machine& m) {
+  if (recorder_ != nullptr) recorder_->Look(m);
+}
+
 void DesktopDevices::LookOutside(Machine& m) {
   if (int signal = outsideEnd_.EndSignal(); signal != 0) {
     KeepUnsaved(m);
@@ -156,13 +161,15 @@ void DesktopDevices::Service(Machine& m) {
     OpenWindow();
     outsideEnd_.Arm(true);
     // Xlib ends the process when the display goes; the sprite is kept first.
-    WatchDisplay([&m] {
+    WatchDisplay([this, &m] {
       std::fprintf(stderr, "orvex: the display is gone\n");
       KeepUnsaved(m);
       std::fflush(stderr);
+      if (recorder_ != nullptr) recorder_->End(OutsideEnd::StatusOf(SIGHUP));
       _exit(OutsideEnd::StatusOf(SIGHUP));
     });
   }
+  if (recorder_ != nullptr) recorder_->Flush();
   LookOutside(m);
   if (!m.screen.graphicsMode && window_ != nullptr) {
     CloseWindow();
@@ -293,14 +300,17 @@ void DesktopDevices::Key(Machine& m, const SDL_KeyboardEvent& key) {
   suppressText_ = a.suppressText;
   switch (a.kind) {
     case KeyAction::Code:
+      if (recorder_ != nullptr) recorder_->Key(a.value);
       KeyboardPush(m.keys, a.value);
       ++changes_;
       break;
     case KeyAction::Extended:
+      if (recorder_ != nullptr) recorder_->ExtendedKey(a.value);
       KeyboardPushExtended(m.keys, a.value);
       ++changes_;
       break;
     case KeyAction::Break:
+      if (recorder_ != nullptr) recorder_->Break();
       m.keys.breakPending = true;
       ++changes_;
       break;
@@ -315,6 +325,7 @@ void DesktopDevices::Key(Machine& m, const SDL_KeyboardEvent& key) {
 void DesktopDevices::Text(Machine& m, const char* utf8) {
   if (suppressText_) return;
   for (uint8_t code : TextToCp437(utf8)) {
+    if (recorder_ != nullptr) recorder_->Key(code);
     KeyboardPush(m.keys, code);
     ++changes_;
   }
@@ -388,6 +399,7 @@ void DesktopDevices::WaitForInput(Machine& m) {
       continue;
     }
     speaker_.ReleaseIfSilent();
+    if (recorder_ != nullptr) recorder_->Flush(true);
     if (SDL_WaitEventTimeout(&e, kLookOutsideMs)) break;
     uint64_t before = changes_;
     LookOutside(m);
@@ -402,15 +414,19 @@ void DesktopDevices::MouseCall(Machine& m, Registers& r) {
   Service(m);
   if (r.ax != 3) {
     ++changes_;
+    Record(m);
     MouseInterrupt(m.mouse, r);
     if (r.ax == 4 && m.mouse.installed) WarpToPointer(m);
+    if (recorder_ != nullptr) recorder_->Accept(m);
     return;
   }
   Registers answer = r;
   MouseInterrupt(m.mouse, answer);
   Poll now{answer.bx, answer.cx, answer.dx, changes_, m.screen.generation};
   if (lastRead_ && *lastRead_ == now) WaitForInput(m);
+  Record(m);
   MouseInterrupt(m.mouse, r);
+  if (recorder_ != nullptr) recorder_->Advance(1);
   lastRead_ = Poll{r.bx, r.cx, r.dx, changes_, m.screen.generation};
 }
 
@@ -418,6 +434,8 @@ bool DesktopDevices::KeyPressed(Machine& m) {
   Service(m);
   Poll now{0, 0, 0, changes_, m.screen.generation};
   if (m.keys.buffer.empty() && lastKeyPoll_ && *lastKeyPoll_ == now) WaitForInput(m);
+  Record(m);
+  if (recorder_ != nullptr) recorder_->Advance(1);
   bool waiting = !m.keys.buffer.empty();
   if (waiting)
     lastKeyPoll_.reset();
@@ -430,9 +448,14 @@ uint8_t DesktopDevices::ReadKey(Machine& m) {
   Service(m);
   ++changes_;
   while (m.keys.buffer.empty() && !m.keys.breakPending) {
-    if (window_ == nullptr) return ReadConsoleKey();
+    if (window_ == nullptr) {
+      uint8_t code = ReadConsoleKey();
+      if (recorder_ != nullptr) recorder_->Key(code);
+      return code;
+    }
     WaitForInput(m);
   }
+  Record(m);
   if (m.keys.buffer.empty()) return 0;
   uint8_t code = m.keys.buffer.front();
   m.keys.buffer.pop_front();
@@ -442,6 +465,9 @@ uint8_t DesktopDevices::ReadKey(Machine& m) {
 void DesktopDevices::Delay(Machine& m, uint32_t ms) {
   Service(m);
   ++changes_;
+  Record(m);
+  // What arrives during the pause, the program meets at its end.
+  if (recorder_ != nullptr) recorder_->Advance(ms);
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
   if (window_ == nullptr) {
     std::this_thread::sleep_until(deadline);
@@ -463,12 +489,14 @@ void DesktopDevices::Delay(Machine& m, uint32_t ms) {
     }
     LookOutside(m);
   }
+  Record(m);
   ++changes_;
 }
 
 void DesktopDevices::Sound(Machine& m, uint16_t hz) {
   Service(m);
   ++changes_;
+  Record(m);
   speaker_.Start(hz);
 }
 
@@ -481,6 +509,8 @@ void DesktopDevices::NoSound(Machine& m) {
 uint32_t DesktopDevices::TimeOfDay(Machine& m) {
   Service(m);
   ++changes_;
+  Record(m);
+  if (recorder_ != nullptr) return recorder_->TimeOfDay();
   auto now = std::chrono::system_clock::now();
   std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
@@ -506,6 +536,10 @@ bool DesktopDevices::CloseRequested(Machine& m) {
   Service(m);
   if (!closeRequested_) return false;
   closeRequested_ = false;
+  if (recorder_ != nullptr) {
+    recorder_->Look(m);
+    recorder_->Close();
+  }
   ++changes_;
   return true;
 }

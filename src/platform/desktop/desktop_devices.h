@@ -18,7 +18,10 @@ struct SDL_Texture;
 union SDL_Event;
 struct SDL_KeyboardEvent;
 
+
 namespace orvex {
+
+class Recorder;
 
 
 // The devices of a desktop: a window with the screen, the pointer and the
@@ -41,7 +44,9 @@ namespace orvex {
 // sprite has been kept in a file (Machine::keepUnsaved).
 class DesktopDevices final : public Devices {
  public:
-  DesktopDevices();
+  // With a recorder, what the program is given is written as a replay
+  // script, and the time of day runs on the recorder's virtual clock.
+  explicit DesktopDevices(Recorder* recorder = nullptr);
   ~DesktopDevices() override;
   DesktopDevices(const DesktopDevices&) = delete;
   DesktopDevices& operator=(const DesktopDevices&) = delete;
@@ -81,6 +86,8 @@ class DesktopDevices final : public Devices {
   void OpenWindow();
   void CloseWindow();
   [[noreturn]] void FailWindow();
+  // The pointer and buttons as the program is about to meet them.
+  void Record(const Machine& m);
   // Takes what the signals asked for since the last look.
   void LookOutside(Machine& m);
 
@@ -124,6 +131,7 @@ class DesktopDevices final : public Devices {
 
   Speaker speaker_;
   OutsideEnd outsideEnd_;
+  Recorder* recorder_;
 };
 
 }  // namespace orvex

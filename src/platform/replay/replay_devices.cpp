@@ -27,6 +27,9 @@ void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
     case ScriptEvent::Break:
       m.keys.breakPending = true;
       break;
+    case ScriptEvent::Close:
+      closePending_ = true;
+      break;
     case ScriptEvent::Shot:
     case ScriptEvent::View: {
       ScreenImage image;
@@ -97,7 +100,14 @@ void ReplayDevices::Sound(Machine& m, uint16_t hz) {
 
 uint32_t ReplayDevices::TimeOfDay(Machine& m) {
   ApplyUntil(m, now_);
-  return static_cast<uint32_t>(now_ % 86'400'000u);
+  return static_cast<uint32_t>((script_.clock + now_) % 86'400'000u);
+}
+
+bool ReplayDevices::CloseRequested(Machine& m) {
+  ApplyUntil(m, now_);
+  bool close = closePending_;
+  closePending_ = false;
+  return close;
 }
 
 void ReplayDevices::ConsoleWrite(Machine&, std::string_view text) {

@@ -31,7 +31,7 @@ class ReplayDevices final : public Devices {
   uint32_t TimeOfDay(Machine& m) override;
   void ConsoleWrite(Machine& m, std::string_view text) override;
   void ClearTextScreen(Machine&) override {}
-  bool CloseRequested(Machine&) override { return false; }
+  bool CloseRequested(Machine& m) override;
 
   uint64_t now() const { return now_; }
   void LogEvent(const std::string& text);
@@ -47,6 +47,7 @@ class ReplayDevices final : public Devices {
   std::FILE* console_;
   uint64_t now_ = 0;
   std::size_t next_ = 0;
+  bool closePending_ = false;
 };
 
 }  // namespace orvex

@@ -1,5 +1,6 @@
 #include "platform/replay/script.h"
 
+#include <cstdio>
 #include <sstream>
 #include <unordered_map>
 
@@ -38,6 +39,17 @@ const std::unordered_map<std::string, int>& ScanCodes() {
     return m;
   }();
   return codes;
+}
+
+// HH:MM:SS.mmm, a time of day.
+bool ParseClock(const std::string& word, uint32_t& ms) {
+  unsigned h = 0, m = 0, sec = 0, milli = 0;
+  char tail = 0;
+  if (word.size() != 12 || std::sscanf(word.c_str(), "%2u:%2u:%2u.%3u%c", &h, &m, &sec, &milli, &tail) != 4)
+    return false;
+  if (word[2] != ':' || word[5] != ':' || word[8] != '.' || h > 23 || m > 59 || sec > 59) return false;
+  ms = ((h * 60 + m) * 60 + sec) * 1000 + milli;
+  return true;
 }
 
 bool ParseButton(const std::string& word, int& bit) {
@@ -89,6 +101,12 @@ bool ParseScript(const std::string& text, Script& script, std::string& error) {
     };
     auto want = [&](std::size_t n) { return args.size() == n; };
 
+    if (command == "clock") {
+      // Among the first lines, before any input or picture.
+      if (!want(1) || !ParseClock(args[0], script.clock) || !script.events.empty() || now != 0)
+        return bad("'clock HH:MM:SS.mmm' must come before any input, alone on its line");
+      continue;
+    }
     ++commands;
     if (command == "nomouse" || command == "novga") {
       bool placed = commands == 1 || (command == "novga" && commands == 2 && firstWasNoMouse);
@@ -123,6 +141,13 @@ bool ParseScript(const std::string& text, Script& script, std::string& error) {
       std::vector<uint8_t> codes;
       if (!Utf8ToCp437(typed, codes)) return bad("a character of the text is not in code page 437");
       for (uint8_t c : codes) add(ScriptEvent::Key, c);
+    } else if (command == "close") {
+      if (!want(0)) return bad("close takes nothing");
+      add(ScriptEvent::Close);
+    } else if (command == "key" && args.size() == 2 && (args[0] == "code" || args[0] == "scan")) {
+      uint64_t code = 0;
+      if (!ParseNumber(args[1], 255, code)) return bad("key " + args[0] + " needs a number 0..255");
+      add(args[0] == "code" ? ScriptEvent::Key : ScriptEvent::ExtendedKey, static_cast<int>(code));
     } else if (command == "key") {
       if (!want(1)) return bad("key needs one key name");
       if (args[0] == "ctrl-break") {

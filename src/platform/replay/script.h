@@ -7,7 +7,7 @@ namespace orvex {
 
 // One input or picture of a replay script, due at `time` (virtual ms).
 struct ScriptEvent {
-  enum Kind { Move, Press, Release, Key, ExtendedKey, Break, Shot, View };
+  enum Kind { Move, Press, Release, Key, ExtendedKey, Break, Close, Shot, View };
   Kind kind;
   uint64_t time;
   int line;       // 1-based line of the script it came from
@@ -19,6 +19,8 @@ struct ScriptEvent {
 struct Script {
   bool noMouse = false;
   bool noVga = false;
+  // The time of day at virtual time 0, in ms since midnight.
+  uint32_t clock = 0;
   std::vector<ScriptEvent> events;  // in order of time, then of the file
   uint64_t endTime = 0;
 };
