@@ -59,9 +59,10 @@ class DesktopSession {
   // The window's picture as screen pixels: each pixel's colour, sampled at
   // its centre, as its index in the default palette (-1 for none).
   std::vector<int> Screenshot();
+  // Any other xdotool command, such as "mousedown 1".
+  bool Xdotool(const std::string& args);
 
  private:
-  bool Xdotool(const std::string& args);
 
   const VirtualDisplay& display_;
   std::filesystem::path dir_;
