@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/files_harness.h"
 #include "platform/desktop/keymap.h"
 #include "platform/desktop/scaler.h"
+#include "platform/desktop/recorder.h"
 #include "platform/palette.h"
+#include "platform/replay/script.h"
 #include "support/desktop_session.h"
 #include "support/replay_harness.h"
 
@@ -424,6 +427,39 @@ void DrawWithEveryTool(test::DesktopSession& run) {
   run.Type("PIC");
   run.Key("Return");
   run.Settle(1500);
+}
+
+TEST(DesktopRecord, EveryKeystrokeIsWrittenAsALineThatGivesItBack) {
+  std::filesystem::path file = SessionDir("keys") / "keys.txt";
+  std::vector<std::pair<ScriptEvent::Kind, int>> given;
+  {
+    Recorder r(std::fopen(file.c_str(), "w"), {"-s", "a b"});
+    for (int code = 0; code < 256; ++code) {
+      r.Key(static_cast<uint8_t>(code));
+      given.push_back({ScriptEvent::Key, code});
+      if (code % 7 == 0) r.Advance(1);  // text of one instant shares a line
+    }
+    for (int scan = 0; scan < 256; ++scan) {
+      r.ExtendedKey(static_cast<uint8_t>(scan));
+      given.push_back({ScriptEvent::ExtendedKey, scan});
+    }
+    r.Break();
+    r.Close();
+    given.push_back({ScriptEvent::Break, 0});
+    given.push_back({ScriptEvent::Close, 0});
+    r.Advance(2);
+    r.End(0);
+  }
+  std::string text = test::ReadBytes(file);
+  EXPECT_NE(text.find("\n# arguments: -s 'a b'\n"), std::string::npos) << text.substr(0, 200);
+  Script script;
+  std::string error;
+  ASSERT_TRUE(ParseScript(text, script, error)) << error;
+  std::vector<std::pair<ScriptEvent::Kind, int>> read;
+  for (const ScriptEvent& e : script.events) read.push_back({e.kind, e.a});
+  EXPECT_EQ(read, given);
+  EXPECT_EQ(script.endTime, 256u / 7 + 1 + 2);
+  RemoveSessionDir(file.parent_path());
 }
 
 TEST(DesktopRecord, ARecordedSessionReplaysToTheSameFileAndScreen) {
