@@ -40,9 +40,11 @@ void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
       break;
     }
   }
+  if (film_ != nullptr) film_->Observe(m, e.time);
 }
 
 void ReplayDevices::ApplyUntil(Machine& m, uint64_t until) {
+  if (film_ != nullptr) film_->Observe(m, now_);
   while (next_ < script_.events.size() && script_.events[next_].time <= until) Apply(m, script_.events[next_++]);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/devices.h"
+#include "platform/replay/film.h"
 #include "platform/replay/script.h"
 
 namespace orvex {
@@ -34,6 +35,8 @@ class ReplayDevices final : public Devices {
   bool CloseRequested(Machine&) override { return false; }
 
   uint64_t now() const { return now_; }
+  // The film is told of every moment at which the picture may change.
+  void SetFilm(Film* film) { film_ = film; }
   void LogEvent(const std::string& text);
 
  private:
@@ -47,6 +50,7 @@ class ReplayDevices final : public Devices {
   std::FILE* console_;
   uint64_t now_ = 0;
   std::size_t next_ = 0;
+  Film* film_ = nullptr;
 };
 
 }  // namespace orvex
