@@ -3,9 +3,9 @@
 #include <fstream>
 
 #include "platform/replay/script.h"
-#include "shell/beep.h"
 #include "support/program_fixture.h"
 #include "support/replay_harness.h"
+#include "ui/beep.h"
 #include "ui/mouse.h"
 
 namespace orvex {

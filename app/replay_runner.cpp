@@ -1,4 +1,4 @@
-#include "platform/replay/runner.h"
+#include "replay_runner.h"
 
 #include <unistd.h>
 
