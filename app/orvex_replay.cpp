@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/replay/runner.h"
+#include "replay_runner.h"
 
 int main(int argc, char** argv) {
   return orvex::ReplayMain(std::vector<std::string>(argv, argv + argc));

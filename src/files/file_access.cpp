@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "canvas/program.h"
 #include "platform/stop.h"
-#include "shell/program.h"
 
 namespace orvex {
 namespace {

@@ -2,14 +2,14 @@
 
 #include <array>
 
-#include "editor/canvas.h"
+#include "canvas/canvas.h"
+#include "canvas/program.h"
 #include "files/file_access.h"
 #include "files/sprite_format.h"
 #include "platform/cp437.h"
 #include "platform/stop.h"
 #include "platform/surface.h"
-#include "shell/beep.h"
-#include "shell/program.h"
+#include "ui/beep.h"
 #include "ui/message_panel.h"
 #include "ui/mouse.h"
 

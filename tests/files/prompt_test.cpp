@@ -7,11 +7,11 @@
 #include <memory>
 #include <set>
 
+#include "canvas/program.h"
 #include "files/files_harness.h"
 #include "platform/machine.h"
 #include "platform/replay/replay_devices.h"
 #include "platform/stop.h"
-#include "shell/program.h"
 #include "shell/startup.h"
 #include "ui/mouse.h"
 
