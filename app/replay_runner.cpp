@@ -105,11 +105,12 @@ int ParseOptions(const std::vector<std::string>& argv, Options& options) {
       hasValue = true;
     }
     if (name == "--log" || name == "--film" || name == "--film-scale" || name == "--film-speed") {
+      const char* needs = name == "--log" || name == "--film" ? "a file" : "a value";
       if (!hasValue) {
-        if (at + 1 >= argv.size()) return usageError("option '" + name + "' needs a value");
+        if (at + 1 >= argv.size()) return usageError("option '" + name + "' needs " + needs);
         value = argv[++at];
       }
-      if (value.empty()) return usageError("option '" + name + "' needs a value");
+      if (value.empty()) return usageError("option '" + name + "' needs " + needs);
     } else if (a.size() > 1 && a[0] == '-') {
       return usageError("unknown option '" + a.substr(0, 40) + (a.size() > 40 ? "...'" : "'"));
     } else {
