@@ -101,9 +101,11 @@ int FileReader::Close() {
 FileReplacer::~FileReplacer() { Discard(); }
 
 void FileReplacer::Discard() {
+  int err = errno;  // the cause of the failure, for the caller's report
   CloseQuietly(fd_);
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
+  errno = err;
 }
 
 bool FileReplacer::Create(const std::string& name) {

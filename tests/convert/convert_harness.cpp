@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -68,6 +69,7 @@ ConvertRun RunConvert(const fs::path& dir, const std::vector<std::string>& args,
     int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(dir.c_str()) != 0) _exit(125);
     if (limits.fileSize > 0) {
+      std::signal(SIGXFSZ, SIG_DFL);  // the program itself must ignore it
       rlimit limit{limits.fileSize, limits.fileSize};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
     }

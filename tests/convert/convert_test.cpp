@@ -330,6 +330,28 @@ TEST(Convert, UnwritableOutput) {
   EXPECT_TRUE(fs::is_empty(dir / "a.png"));
 }
 
+// Under a file-size limit a file too big to write is reported and the
+// batch goes on; no part of it is left, and the program is not stopped.
+TEST(Convert, FileSizeLimit) {
+  fs::path dir = FreshDirectory();
+  std::vector<int> pattern;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) pattern.push_back(Pattern(x, y));
+  WriteBytes(dir / "big.TPS", Sprite(60, 40, pattern));
+  WriteBytes(dir / "small.TPS", Sprite(1, 1, {4}));
+  WriteBytes(dir / "wide.png", MakePng(Picture(60, 40, PNG_COLOR_TYPE_GRAY, 8, std::vector<int>(60 * 40, 255))));
+  WriteBytes(dir / "tiny.png", MakePng(Picture(1, 1, PNG_COLOR_TYPE_GRAY, 8, {255})));
+  ConvertRun run = RunConvert(dir, {"-s", "8", "big.TPS", "small.TPS", "wide.png", "tiny.png"}, {.fileSize = 1500});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "orvex-convert: big.TPS: cannot write big.png (File too large)\n"
+            "orvex-convert: wide.png: cannot write wide.TPS (File too large)\n"
+            "orvex-convert: 2 of 4 files not converted\n");
+  EXPECT_EQ(Names(dir), (std::set<std::string>{"big.TPS", "small.TPS", "wide.png", "tiny.png", "small.png", "tiny.TPS"}));
+  EXPECT_EQ(ReadIndexedPng(dir / "small.png").pixels, std::vector<uint8_t>(64, 4));
+  EXPECT_EQ(ReadBytes(dir / "tiny.TPS"), Sprite(1, 1, {15}));
+}
+
 // A batch goes on past a failure and says how many failed. It never
 // overwrites a file it is to read, nor one it wrote itself, so the order
 // of the names cannot change any result.

@@ -85,8 +85,8 @@ ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& sc
     int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(125);
     if (limits.fileSize > 0) {
-      // A write past the limit then fails with an error instead of a signal.
-      std::signal(SIGXFSZ, SIG_IGN);
+      // The program itself must turn a write past the limit into an error.
+      std::signal(SIGXFSZ, SIG_DFL);
       rlimit limit{limits.fileSize, limits.fileSize};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
     }
