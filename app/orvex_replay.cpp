@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/replay/runner.h"
+#include "replay_runner.h"
 
 int main(int argc, char** argv) {
   // A write past a file-size limit fails as a write, reported like a full

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/replay/runner.h"
+#include "replay_runner.h"
 
 namespace {
 

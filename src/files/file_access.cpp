@@ -13,8 +13,8 @@
 #include <new>
 #include <string_view>
 
+#include "canvas/program.h"
 #include "platform/stop.h"
-#include "shell/program.h"
 
 namespace orvex {
 namespace {

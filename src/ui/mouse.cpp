@@ -1,6 +1,6 @@
 #include "ui/mouse.h"
 
-#include "shell/program.h"
+#include "canvas/program.h"
 
 namespace orvex {
 namespace {

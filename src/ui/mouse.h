@@ -2,19 +2,9 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/registers.h"
+#include "canvas/program.h"
 
 namespace orvex {
-
-struct Program;
-
-// The program's side of the mouse: what the driver answered at reset, the
-// masks of the last shape selected, and the register block of every call.
-struct MouseServices {
-  bool mousePresent = false;
-  std::array<uint8_t, 64> shapeBuffer{};
-  Registers regs;
-};
 
 int16_t MouseReset(Program& p);
 void MouseShow(Program& p);

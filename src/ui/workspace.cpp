@@ -1,7 +1,7 @@
 #include "ui/workspace.h"
 
+#include "canvas/program.h"
 #include "platform/surface.h"
-#include "shell/program.h"
 #include "ui/mouse.h"
 
 namespace orvex {

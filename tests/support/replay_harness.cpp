@@ -48,7 +48,7 @@ std::string ReadBytes(const std::filesystem::path& file) {
 }
 
 ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& script, RunLimits limits,
-                        const std::vector<std::string>& args) {
+                        const std::vector<std::string>& args, const std::vector<std::string>& options) {
   static std::atomic<int> counter{0};
   ReplayRun run;
   run.dir = std::filesystem::temp_directory_path() /
@@ -98,7 +98,9 @@ ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& sc
       rlimit limit{limits.fileSize, limits.fileSize};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
     }
-    std::vector<const char*> argv = {"orvex-replay", "--log", "log.txt", "script.txt"};
+    std::vector<const char*> argv = {"orvex-replay", "--log", "log.txt"};
+    for (const std::string& o : options) argv.push_back(o.c_str());
+    argv.push_back("script.txt");
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
     execv(ORVEX_REPLAY_PATH, const_cast<char* const*>(argv.data()));

@@ -39,8 +39,9 @@ constexpr int kCannotDropPrivileges = 126;
 
 // Runs the real orvex-replay on `script` with the program's arguments
 // `args`, in a fresh directory of its own that already holds `placed`.
+// `options` go to the runner itself, before the script (such as --film).
 ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& script, RunLimits limits = {},
-                        const std::vector<std::string>& args = {});
+                        const std::vector<std::string>& args = {}, const std::vector<std::string>& options = {});
 
 inline ReplayRun RunReplay(const std::string& script, const std::vector<std::string>& args = {}) {
   return RunReplayWith({}, script, {}, args);

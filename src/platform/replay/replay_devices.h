@@ -2,8 +2,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/devices.h"
+#include "platform/replay/film.h"
 #include "platform/replay/script.h"
 
 namespace orvex {
@@ -20,7 +23,14 @@ struct ReplayShotFailed {
 class ReplayDevices final : public Devices {
  public:
   ReplayDevices(const Script& script, std::FILE* log, std::FILE* console)
-      : script_(script), log_(log), console_(console) {}
+      : script_(script), events_(&script.events), log_(log), console_(console) {}
+
+  // Where to warn of keys typed into a full type-ahead buffer, each line
+  // once, its message starting with `prefix`.
+  void WarnTo(std::FILE* warnings, std::string prefix) {
+    warnings_ = warnings;
+    warningPrefix_ = std::move(prefix);
+  }
 
   void MouseCall(Machine& m, Registers& r) override;
   bool KeyPressed(Machine& m) override;
@@ -34,6 +44,8 @@ class ReplayDevices final : public Devices {
   bool CloseRequested(Machine&) override { return false; }
 
   uint64_t now() const { return now_; }
+  // The film is told of every moment at which the picture may change.
+  void SetFilm(Film* film) { film_ = film; }
   void LogEvent(const std::string& text);
 
  private:
@@ -41,12 +53,21 @@ class ReplayDevices final : public Devices {
   void ApplyUntil(Machine& m, uint64_t until);
   void Apply(Machine& m, const ScriptEvent& e);
   void EndIfPast();
+  // Takes the next events of a script that is read as the run goes; false
+  // when there are none.
+  bool Refill();
+  void Typed(Machine& m, const ScriptEvent& e);
 
   const Script& script_;
+  const std::vector<ScriptEvent>* events_;  // the script's, or the reader's latest
   std::FILE* log_;
   std::FILE* console_;
   uint64_t now_ = 0;
   std::size_t next_ = 0;
+  Film* film_ = nullptr;
+  std::FILE* warnings_ = nullptr;
+  std::string warningPrefix_;
+  uint64_t lastWarnedLine_ = 0;
 };
 
 }  // namespace orvex
