@@ -42,20 +42,26 @@ void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
   }
 }
 
-void ReplayDevices::ApplyUntil(Machine& m, uint64_t until) {
-  while (next_ < script_.events.size() && script_.events[next_].time <= until) Apply(m, script_.events[next_++]);
+const ScriptEvent& ReplayDevices::Take() {
+  const ScriptEvent& e = script_.events[next_++];
+  nextDue_ = next_ < script_.events.size() ? script_.events[next_].time : UINT64_MAX;
+  return e;
 }
 
-void ReplayDevices::EndIfPast() {
-  if (now_ > script_.endTime) throw ReplayEnded{};
+void ReplayDevices::ApplyDue(Machine& m, uint64_t until) {
+  while (next_ < script_.events.size() && script_.events[next_].time <= until) Apply(m, Take());
+  if (next_ < script_.events.size()) nextDue_ = script_.events[next_].time;
 }
 
 void ReplayDevices::MouseCall(Machine& m, Registers& r) {
   ApplyUntil(m, now_);
-  bool read = r.ax == 3;
-  if (read) EndIfPast();
+  if (r.ax != 3) {
+    MouseInterrupt(m.mouse, r);
+    return;
+  }
+  EndIfPast();
   MouseInterrupt(m.mouse, r);
-  if (read) ++now_;
+  ++now_;
 }
 
 bool ReplayDevices::KeyPressed(Machine& m) {
@@ -75,7 +81,7 @@ uint8_t ReplayDevices::ReadKey(Machine& m) {
       now_ = std::max(now_, script_.endTime + 1);
       throw ReplayEnded{};
     }
-    const ScriptEvent& e = script_.events[next_++];
+    const ScriptEvent& e = Take();
     now_ = std::max(now_, e.time);
     Apply(m, e);
   }

@@ -37,16 +37,27 @@ class ReplayDevices final : public Devices {
   void LogEvent(const std::string& text);
 
  private:
-  // Applies every script line due at or before `until`, in order.
-  void ApplyUntil(Machine& m, uint64_t until);
+  // Applies every script line due at or before `until`, in order. Called
+  // at every poll, where mostly nothing is due: one comparison then.
+  void ApplyUntil(Machine& m, uint64_t until) {
+    if (until >= nextDue_) ApplyDue(m, until);
+  }
+  void ApplyDue(Machine& m, uint64_t until);
+  // The next line of the script, taken whether it is due or not.
+  const ScriptEvent& Take();
   void Apply(Machine& m, const ScriptEvent& e);
-  void EndIfPast();
+  void EndIfPast() {
+    if (now_ > script_.endTime) throw ReplayEnded{};
+  }
 
   const Script& script_;
   std::FILE* log_;
   std::FILE* console_;
   uint64_t now_ = 0;
   std::size_t next_ = 0;
+  // The time of line next_, or past every time when none is left; 0 until
+  // the first look at the script.
+  uint64_t nextDue_ = 0;
 };
 
 }  // namespace orvex
