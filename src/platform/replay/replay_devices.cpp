@@ -42,15 +42,9 @@ void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
   }
 }
 
-const ScriptEvent& ReplayDevices::Take() {
-  const ScriptEvent& e = script_.events[next_++];
-  nextDue_ = next_ < script_.events.size() ? script_.events[next_].time : UINT64_MAX;
-  return e;
-}
-
 void ReplayDevices::ApplyDue(Machine& m, uint64_t until) {
-  while (next_ < script_.events.size() && script_.events[next_].time <= until) Apply(m, Take());
-  if (next_ < script_.events.size()) nextDue_ = script_.events[next_].time;
+  while (next_ < script_.events.size() && script_.events[next_].time <= until) Apply(m, script_.events[next_++]);
+  nextDue_ = next_ < script_.events.size() ? script_.events[next_].time : UINT64_MAX;
 }
 
 void ReplayDevices::MouseCall(Machine& m, Registers& r) {
@@ -81,7 +75,7 @@ uint8_t ReplayDevices::ReadKey(Machine& m) {
       now_ = std::max(now_, script_.endTime + 1);
       throw ReplayEnded{};
     }
-    const ScriptEvent& e = Take();
+    const ScriptEvent& e = script_.events[next_++];
     now_ = std::max(now_, e.time);
     Apply(m, e);
   }

@@ -43,8 +43,6 @@ class ReplayDevices final : public Devices {
     if (until >= nextDue_) ApplyDue(m, until);
   }
   void ApplyDue(Machine& m, uint64_t until);
-  // The next line of the script, taken whether it is due or not.
-  const ScriptEvent& Take();
   void Apply(Machine& m, const ScriptEvent& e);
   void EndIfPast() {
     if (now_ > script_.endTime) throw ReplayEnded{};
@@ -55,8 +53,9 @@ class ReplayDevices final : public Devices {
   std::FILE* console_;
   uint64_t now_ = 0;
   std::size_t next_ = 0;
-  // The time of line next_, or past every time when none is left; 0 until
-  // the first look at the script.
+  // Never later than the time of line next_: past every time when none is
+  // left, 0 until the first look at the script. ReadKey takes lines without
+  // it, which only makes it early.
   uint64_t nextDue_ = 0;
 };
 
