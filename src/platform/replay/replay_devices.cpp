@@ -61,21 +61,20 @@ bool ReplayDevices::Refill() {
   return !events_->empty();
 }
 
-void ReplayDevices::ApplyUntil(Machine& m, uint64_t until) {
-  if (film_ != nullptr) film_->Observe(m, now_);
+void ReplayDevices::ApplyDue(Machine& m, uint64_t until) {
   while ((next_ < events_->size() || Refill()) && (*events_)[next_].time <= until) Apply(m, (*events_)[next_++]);
-}
-
-void ReplayDevices::EndIfPast() {
-  if (now_ > script_.endTime) throw ReplayEnded{};
+  nextDue_ = next_ < events_->size() ? (*events_)[next_].time : UINT64_MAX;
 }
 
 void ReplayDevices::MouseCall(Machine& m, Registers& r) {
   ApplyUntil(m, now_);
-  bool read = r.ax == 3;
-  if (read) EndIfPast();
+  if (r.ax != 3) {
+    MouseInterrupt(m.mouse, r);
+    return;
+  }
+  EndIfPast();
   MouseInterrupt(m.mouse, r);
-  if (read) ++now_;
+  ++now_;
 }
 
 bool ReplayDevices::KeyPressed(Machine& m) {
