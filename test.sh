@@ -9,14 +9,22 @@ cd "$(dirname "$0")"
 ensure_packages $BUILD_PACKAGES $TEST_PACKAGES
 jobs="$(nproc)"
 
+# ctest, then why each skipped test was skipped (ctest itself does not say).
+run_tests() {
+  status=0
+  ctest --test-dir "$1" --output-on-failure -j "$jobs" --output-junit junit.xml || status=$?
+  sh tests/support/skip_reasons.sh "$1/junit.xml"
+  return "$status"
+}
+
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/test -j "$jobs"
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+run_tests build/test
 
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DORVEX_SANITIZE=ON -DORVEX_BENCH=OFF >/dev/null
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+  run_tests build/asan
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_FUZZ=ON \
   -DORVEX_DESKTOP=OFF -DORVEX_TESTS=OFF -DORVEX_BENCH=OFF >/dev/null

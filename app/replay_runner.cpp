@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "platform/machine.h"
 #include "platform/output_file.h"
+#include "platform/replay/film.h"
 #include "platform/replay/replay_devices.h"
 #include "platform/replay/script_reader.h"
 #include "shell/startup.h"
@@ -29,6 +32,9 @@ constexpr const char* kHelp =
     "\n"
     "      --log=FILE   write a line to FILE for every beep (T beep HZ) and one when\n"
     "                   the program ends (T exit CODE), T the virtual time in ms\n"
+    "      --film=FILE  write the run to FILE as an animated GIF, pointer included\n"
+    "      --film-scale=N   each screen pixel as N x N in the film, 1 to 8\n"
+    "      --film-speed=X   the film plays X times as fast as the run\n"
     "  -h, --help       show this help and exit\n"
     "      --version    show the version and exit\n"
     "\n"
@@ -51,13 +57,15 @@ constexpr const char* kHelp =
 constexpr const char* kHelpEnd =
     "\n"
     "Exit status: the program's own; 124 the script ended with the program still\n"
-    "running; 125 a usage error, a script that cannot be read, a bad script line,\n"
-    "or a shot or log that cannot be written.\n";
+    "running; 125 a usage error, a script that is not a readable regular file, a\n"
+    "bad or too long script line, or a shot, log or film that cannot be written.\n";
 
 constexpr int kFailed = 125;
 
 struct Options {
   std::string logPath;
+  std::string filmPath;
+  Film::Options film;
   std::string scriptPath;
   std::vector<std::string> args;
 };
@@ -88,17 +96,43 @@ int ParseOptions(const std::vector<std::string>& argv, Options& options) {
       std::cout << kProgram << " " << ORVEX_VERSION << "\n";
       return -1;
     }
-    if (a == "--log") {
-      if (at + 1 >= argv.size()) return usageError("option '--log' needs a file");
-      options.logPath = argv[++at];
-    } else if (a.starts_with("--log=")) {
-      options.logPath = a.substr(6);
+    // An option takes its value as --NAME=VALUE or as the next word.
+    std::string name = a, value;
+    bool hasValue = false;
+    if (std::size_t eq = a.find('='); a.starts_with("--") && eq != std::string::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+      hasValue = true;
+    }
+    if (name == "--log" || name == "--film" || name == "--film-scale" || name == "--film-speed") {
+      if (!hasValue) {
+        if (at + 1 >= argv.size()) return usageError("option '" + name + "' needs a value");
+        value = argv[++at];
+      }
+      if (value.empty()) return usageError("option '" + name + "' needs a value");
     } else if (a.size() > 1 && a[0] == '-') {
       return usageError("unknown option '" + a.substr(0, 40) + (a.size() > 40 ? "...'" : "'"));
     } else {
       break;
     }
-    if (options.logPath.empty()) return usageError("option '--log' needs a file");
+    if (name == "--log") {
+      options.logPath = value;
+    } else if (name == "--film") {
+      options.filmPath = value;
+    } else {
+      char* end = nullptr;
+      double number = std::strtod(value.c_str(), &end);
+      bool whole = name == "--film-scale";
+      if (*end != '\0' || !(number > 0) || number > (whole ? 8 : 1000) ||
+          (whole && number != static_cast<int>(number)))
+        return usageError("option '" + name + "' takes " +
+                          (whole ? "a whole number 1 to 8" : "a number above 0 up to 1000") + ", not '" +
+                          value.substr(0, 40) + "'");
+      if (whole)
+        options.film.scale = static_cast<int>(number);
+      else
+        options.film.speed = number;
+    }
   }
   if (at >= argv.size()) return usageError("no script");
   options.scriptPath = argv[at];
@@ -135,7 +169,14 @@ int ReplayMain(const std::vector<std::string>& argv) {
     }
   }
 
+  Film film;
+  if (!options.filmPath.empty() && !film.Open(options.filmPath, options.film, error)) {
+    std::cerr << kProgram << ": " << error << "\n";
+    if (log != nullptr) std::fclose(log);
+    return kFailed;
+  }
   ReplayDevices devices(script, log, stdout);
+  if (!options.filmPath.empty()) devices.SetFilm(&film);
   devices.WarnTo(stderr, prefix);
   Machine machine(devices);
   machine.mouse.installed = !script.noMouse;
@@ -153,6 +194,15 @@ int ReplayMain(const std::vector<std::string>& argv) {
   } catch (const ScriptReadFailed& failed) {
     std::cerr << prefix << failed.message << "\n";
     status = kFailed;
+  }
+  if (!options.filmPath.empty()) {
+    // A script that ran out ends the film where the script ends.
+    uint64_t end = status == 124 ? std::min(devices.now(), script.endTime) : devices.now();
+    film.Observe(machine, end);
+    if (!film.Close(end, error)) {
+      std::cerr << kProgram << ": " << error << " " << options.filmPath << "\n";
+      if (status == 0) status = kFailed;
+    }
   }
   if (log != nullptr && std::fclose(log) != 0) {
     std::cerr << kProgram << ": cannot write the log " << options.logPath << "\n";

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "support/film_reader.h"
 #include "support/replay_harness.h"
 
 namespace orvex {
@@ -19,6 +20,25 @@ TEST(ReadmePictures, TheScriptsStillMakeThem) {
     EXPECT_EQ(test::ReadShot(run.dir / (std::string(name) + ".png")), test::ReadShot(docs / (std::string(name) + ".png")))
         << name << ": run orvex-replay docs/" << name << ".txt from the top folder to make it again";
   }
+}
+
+// The README's film is what its script makes today, frame for frame.
+TEST(ReadmePictures, TheFilmScriptStillMakesTheFilm) {
+  const std::filesystem::path docs = std::filesystem::path(ORVEX_SOURCE_DIR) / "docs";
+  std::string script = std::regex_replace(test::ReadBytes(docs / "film.txt"), std::regex("docs/"), "");
+  ASSERT_FALSE(script.empty());
+  test::ReplayRun run = test::RunReplayWith({}, script, {}, {}, {"--film", "film.gif", "--film-scale", "2"});
+  ASSERT_EQ(run.status, 124) << run.err;
+  test::Decoded made = test::DecodeFilm(run.dir / "film.gif"), kept = test::DecodeFilm(docs / "film.gif");
+  const char* again = "run orvex-replay --film docs/film.gif --film-scale 2 docs/film.txt from the top folder";
+  ASSERT_EQ(made.frames.size(), kept.frames.size()) << again;
+  EXPECT_EQ(made.length, kept.length) << again;
+  for (std::size_t i = 0; i < made.frames.size(); ++i) {
+    EXPECT_EQ(made.frames[i].start, kept.frames[i].start) << "frame " << i << ": " << again;
+    EXPECT_TRUE(made.frames[i].pixels == kept.frames[i].pixels) << "frame " << i << ": " << again;
+  }
+  EXPECT_EQ(test::ReadShot(run.dir / "film.png"), test::ReadShot(docs / "film.png")) << again;
+  EXPECT_EQ(test::ReadBytes(run.dir / "smile.TPS").size(), 390u) << "the session saves its sprite";
 }
 
 }  // namespace

@@ -250,6 +250,47 @@ TEST(SpriteFile, ReadOnlyFiles) {
   EXPECT_EQ(Entries(r.dir), std::set<std::string>{"pic.TPS"});
 }
 
+// Names are typed and shown in code page 437 and stored as UTF-8, so a
+// file manager shows them as typed: every character of the upper half, a
+// name in ASCII byte for byte, and LOAD of a typed name finds the file
+// another program made under that name.
+TEST(SpriteFile, NamesAreUtf8OnDisk) {
+  // The 128 characters of codes 128 to 255, in code order.
+  const std::string upper =
+      "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+      "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0";
+  std::vector<std::string> names = {"Car_1-x.y", "café", "ÄÖÜß½░"};
+  for (std::size_t at = 0, count = 0; at < upper.size(); ++count) {
+    std::size_t start = at;
+    for (int i = 0; i < 9 && at < upper.size(); ++i) {
+      do ++at;
+      while (at < upper.size() && (static_cast<unsigned char>(upper[at]) & 0xC0) == 0x80);
+    }
+    names.push_back(upper.substr(start, at - start));
+  }
+  Session run;
+  run.New(4, 3).CellAt(1, 1).Click(Session::kSave).Click(Session::kYes, 10).TypeName(names[0]);
+  std::set<std::string> want = {names[0] + ".TPS"};
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    run.Click(Session::kSave).Click(Session::kYes).Click(Session::kNo, 10).TypeName(names[i]);
+    want.insert(names[i] + ".TPS");
+  }
+  ReplayRun r = RunReplayWith({}, run.text);
+  EXPECT_EQ(r.status, 124) << r.err;
+  EXPECT_EQ(Entries(r.dir), want);
+  const std::string block = SpriteBytes(4, 3, BlockSize(4, 3), [](int x, int y) { return x == 1 && y == 1 ? 15 : 0; });
+  for (const std::string& name : names) EXPECT_EQ(ReadBytes(r.dir / (name + ".TPS")), block) << name;
+
+  Session load;
+  load.Click(Session::kLoad, 10).TypeName("naïve½").Shot("end");
+  r = RunReplayWith({{"naïve½.TPS", SpriteBytes(16, 16, 262, Pattern)}}, load.text);
+  EXPECT_EQ(Beeps(r.log), (std::vector<int>{1010, 1210}));
+  std::vector<int> pixels;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) pixels.push_back(Pattern(x, y));
+  EXPECT_EQ(ExpectCanvas(ReadShot(r.dir / "end.png"), 16, 16), pixels);
+}
+
 // A failed save forgets the name: "Retry?" answered Yes asks for one
 // again, and so does the next SAVE after giving up.
 TEST(SpriteFile, AFailedSaveAsksForANameAgain) {

@@ -71,7 +71,7 @@ TEST(ReplayRunner, CommandLineScriptsAndOutputs) {
        "orvex-replay: no script\nUsage: orvex-replay [OPTION]... SCRIPT [ARG]...\n"
        "Try 'orvex-replay --help' for more information.\n"},
       {"--log with no file", {}, "", {"--log"}, 125, "",
-       "orvex-replay: option '--log' needs a file\nUsage: orvex-replay [OPTION]... SCRIPT [ARG]...\n"
+       "orvex-replay: option '--log' needs a value\nUsage: orvex-replay [OPTION]... SCRIPT [ARG]...\n"
        "Try 'orvex-replay --help' for more information.\n"},
       {"an unknown option", {}, "wait 5\n", {"--fast", "script.txt"}, 125, "",
        "orvex-replay: unknown option '--fast'\nUsage: orvex-replay [OPTION]... SCRIPT [ARG]...\n"

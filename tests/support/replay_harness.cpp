@@ -109,8 +109,10 @@ ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string&
 }
 
 ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& script, RunLimits limits,
-                        const std::vector<std::string>& args) {
-  std::vector<std::string> replayArgs = {"--log", "log.txt", "script.txt"};
+                        const std::vector<std::string>& args, const std::vector<std::string>& options) {
+  std::vector<std::string> replayArgs = {"--log", "log.txt"};
+  replayArgs.insert(replayArgs.end(), options.begin(), options.end());
+  replayArgs.push_back("script.txt");
   replayArgs.insert(replayArgs.end(), args.begin(), args.end());
   return RunReplayCommand(placed, script, replayArgs, limits);
 }

@@ -38,8 +38,9 @@ constexpr int kCannotDropPrivileges = 126;
 
 // Runs the real orvex-replay on `script` with the program's arguments
 // `args`, in a fresh directory of its own that already holds `placed`.
+// `options` go to the runner itself, before the script (such as --film).
 ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& script, RunLimits limits = {},
-                        const std::vector<std::string>& args = {});
+                        const std::vector<std::string>& args = {}, const std::vector<std::string>& options = {});
 
 // The same with orvex-replay's whole command line given: `script` is then
 // only the file script.txt of the directory.

@@ -39,6 +39,7 @@ void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
       break;
     }
   }
+  if (film_ != nullptr) film_->Observe(m, e.time);
 }
 
 void ReplayDevices::Typed(Machine& m, const ScriptEvent& e) {
@@ -61,6 +62,7 @@ bool ReplayDevices::Refill() {
 }
 
 void ReplayDevices::ApplyUntil(Machine& m, uint64_t until) {
+  if (film_ != nullptr) film_->Observe(m, now_);
   while ((next_ < events_->size() || Refill()) && (*events_)[next_].time <= until) Apply(m, (*events_)[next_++]);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/devices.h"
+#include "platform/replay/film.h"
 #include "platform/replay/script.h"
 
 namespace orvex {
@@ -43,6 +44,8 @@ class ReplayDevices final : public Devices {
   bool CloseRequested(Machine&) override { return false; }
 
   uint64_t now() const { return now_; }
+  // The film is told of every moment at which the picture may change.
+  void SetFilm(Film* film) { film_ = film; }
   void LogEvent(const std::string& text);
 
  private:
@@ -61,6 +64,7 @@ class ReplayDevices final : public Devices {
   std::FILE* console_;
   uint64_t now_ = 0;
   std::size_t next_ = 0;
+  Film* film_ = nullptr;
   std::FILE* warnings_ = nullptr;
   std::string warningPrefix_;
   uint64_t lastWarnedLine_ = 0;
