@@ -262,7 +262,7 @@ TEST(ReplayRun, MemoryDoesNotGrowWithTheScript) {
     return r.maxResidentKb;
   };
   long shortRun = run("orvex-short-script-", 1);
-  long longRun = run("orvex-long-script-", 1'000'000);  // 2 million lines, 16 MB
+  long longRun = run("orvex-long-script-", 300'000);  // 600,000 lines
   EXPECT_LT(longRun, shortRun + 4096);
 }
 

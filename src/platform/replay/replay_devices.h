@@ -64,6 +64,7 @@ class ReplayDevices final : public Devices {
   std::FILE* console_;
   uint64_t now_ = 0;
   std::size_t next_ = 0;
+  bool readToEnd_ = false;
   Film* film_ = nullptr;
   std::FILE* warnings_ = nullptr;
   std::string warningPrefix_;
