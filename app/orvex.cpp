@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,9 @@
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
+  // A write past a file-size limit fails as a write, reported like a full
+  // disk, instead of ending the program with unsaved work.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argc > 1 ? argv + 1 : argv, argc > 1 ? argv + argc : argv);
   // orvex --record FILE [ARG...]: the session is written as a replay script.
   std::optional<orvex::Recorder> recorder;
