@@ -318,8 +318,8 @@ TEST(DesktopEnd, OutsideEndKeepsTheChangedSpriteInAFileLoadReads) {
     ASSERT_TRUE(display.ok()) << "no free display among :51 to :59";
     test::DesktopSession run(display, dir, {"-s"});
     ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
-    run.Click(160, 175, 800);
-    run.Click(299, 153, 900);
+    run.Click(160, 175, 1000);
+    run.Click(299, 153, 1200);
     run.Click(30 + 3 * w, 55 + 3 * h, 1000);
     if (c.draw) {
       run.Click(2 + 1 * 20 + 10, 35 + 1 * 20 + 10, 400);
@@ -386,8 +386,8 @@ std::string WithLine(const std::string& script, const std::string& before, const
 void DrawWithEveryTool(test::DesktopSession& run) {
   const int w = 12, h = 8;  // cells of 20 pixels
   auto cell = [&](int i, int j, int settle = 400) { run.Click(2 + i * 20 + 10, 35 + j * 20 + 10, settle); };
-  run.Click(160, 175, 800);                     // GO
-  run.Click(299, 153, 900);                     // NEW
+  run.Click(160, 175, 1000);                     // GO
+  run.Click(299, 153, 1200);                     // NEW
   run.Click(30 + 3 * w, 55 + 3 * h, 1000);      // 12 x 8
   cell(0, 0);                                   // DRAW: one cell, then a stroke
   run.Move(2 + 1 * 20 + 10, 35 + 6 * 20 + 10);

@@ -60,11 +60,15 @@ VirtualDisplay::VirtualDisplay() {
             static_cast<char*>(nullptr));
       _exit(127);
     }
-    // Up when its socket is there; another test may have taken the number.
+    // Up when its socket is there and the lock is its own: another test may
+    // have taken the number in the meantime.
     for (int tries = 0; tries < 200; ++tries) {
       int raw = 0;
       if (waitpid(child, &raw, WNOHANG) == child) break;
-      if (Exists("/tmp/.X11-unix/X" + number)) {
+      std::ifstream lock("/tmp/.X" + number + "-lock");
+      long owner = 0;
+      if (lock >> owner && owner != child) break;
+      if (owner == child && Exists("/tmp/.X11-unix/X" + number)) {
         pid_ = child;
         name_ = ":" + number;
         break;
@@ -146,6 +150,9 @@ void DesktopSession::Move(int x, int y) {
 void DesktopSession::Click(int x, int y, int settleMs, int button) {
   Move(x, y);
   Settle(150);
+  // Once more, in case the program put the pointer elsewhere meanwhile.
+  Move(x, y);
+  Settle(100);
   Xdotool("click " + std::to_string(button));
   Settle(settleMs);
 }
