@@ -17,10 +17,21 @@
 #include "platform/desktop/scaler.h"
 #include "platform/palette.h"
 
+// Last: its macros (None, Bool) would break the headers above.
+#include <X11/Xlib.h>
+
 namespace orvex::test {
 namespace {
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// The server of `display` takes connections (a socket may be a dead one's).
+bool Accepts(const std::string& display) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (d == nullptr) return false;
+  XCloseDisplay(d);
+  return true;
+}
 
 // Output of a shell command, or empty.
 std::string Capture(const std::string& command) {
@@ -68,7 +79,7 @@ VirtualDisplay::VirtualDisplay() {
       std::ifstream lock("/tmp/.X" + number + "-lock");
       long owner = 0;
       if (lock >> owner && owner != child) break;
-      if (owner == child && Exists("/tmp/.X11-unix/X" + number)) {
+      if (owner == child && Accepts(":" + number)) {
         pid_ = child;
         name_ = ":" + number;
         break;
