@@ -22,7 +22,10 @@ Ratio SizeRatio(int size) {
 // The stroked font in use, or null for the 8 x 8 font.
 const StrokeFontData* StrokeFont(const GraphicsSurface& s) {
   if (s.font < TriplexFont || s.font > GothicFont) return nullptr;
-  return s.fonts[static_cast<std::size_t>(s.font)];
+  const StrokeFontData* f = s.fonts[static_cast<std::size_t>(s.font)];
+  if (f != nullptr && s.charSize >= 1 && s.charSize <= 4 && f->gridFitted[static_cast<std::size_t>(s.charSize - 1)] != nullptr)
+    return f->gridFitted[static_cast<std::size_t>(s.charSize - 1)];
+  return f;
 }
 
 long FloorDiv(long a, long b) {
