@@ -4,14 +4,15 @@
 
 #include <string>
 
-#include "editor/canvas.h"
+#include "canvas/canvas.h"
+#include "canvas/program.h"
 #include "platform/machine.h"
 #include "platform/replay/replay_devices.h"
 #include "platform/replay/script.h"
-#include "shell/program.h"
 #include "shell/startup.h"
 #include "tools/circle.h"
 #include "tools/fill.h"
+#include "ui/mouse.h"
 #include "ui/workspace.h"
 
 namespace {

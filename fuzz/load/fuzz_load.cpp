@@ -10,14 +10,15 @@
 #include <memory>
 #include <string>
 
-#include "editor/canvas.h"
+#include "canvas/canvas.h"
+#include "canvas/program.h"
 #include "files/sprite_file.h"
 #include "platform/machine.h"
 #include "platform/replay/replay_devices.h"
 #include "platform/replay/script.h"
 #include "platform/surface.h"
-#include "shell/program.h"
 #include "shell/startup.h"
+#include "ui/mouse.h"
 #include "ui/workspace.h"
 
 namespace {

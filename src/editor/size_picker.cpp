@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "editor/canvas.h"
+#include "canvas/canvas.h"
+#include "canvas/program.h"
 #include "platform/surface.h"
-#include "shell/beep.h"
-#include "shell/program.h"
+#include "ui/beep.h"
 #include "ui/mouse.h"
 
 namespace orvex {

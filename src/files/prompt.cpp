@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "canvas/program.h"
 #include "files/file_access.h"
 #include "files/line_input.h"
 #include "platform/surface.h"
-#include "shell/program.h"
 #include "ui/mouse.h"
 
 namespace orvex {

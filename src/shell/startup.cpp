@@ -1,11 +1,12 @@
 #include "shell/startup.h"
 
+#include "canvas/program.h"
 #include "editor/editor_loop.h"
 #include "platform/stop.h"
-#include "shell/beep.h"
-#include "shell/program.h"
 #include "shell/title.h"
+#include "ui/beep.h"
 #include "ui/message_panel.h"
+#include "ui/mouse.h"
 #include "ui/workspace.h"
 
 namespace orvex {

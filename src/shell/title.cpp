@@ -2,8 +2,9 @@
 
 #include <random>
 
+#include "canvas/program.h"
 #include "platform/stop.h"
-#include "shell/program.h"
+#include "ui/mouse.h"
 
 namespace orvex {
 

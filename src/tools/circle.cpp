@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "editor/canvas.h"
-#include "shell/program.h"
+#include "canvas/canvas.h"
+#include "canvas/program.h"
 #include "ui/mouse.h"
 
 namespace orvex {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "editor/canvas.h"
-#include "shell/program.h"
+#include "canvas/canvas.h"
+#include "canvas/program.h"
 #include "tools/line.h"
 
 namespace orvex {

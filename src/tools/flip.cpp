@@ -1,7 +1,7 @@
 #include "tools/flip.h"
 
-#include "editor/canvas.h"
-#include "shell/program.h"
+#include "canvas/canvas.h"
+#include "canvas/program.h"
 #include "ui/mouse.h"
 
 namespace orvex {

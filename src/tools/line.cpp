@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "editor/canvas.h"
-#include "shell/program.h"
+#include "canvas/canvas.h"
+#include "canvas/program.h"
 
 namespace orvex {
 namespace {

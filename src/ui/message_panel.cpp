@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "canvas/program.h"
 #include "platform/surface.h"
-#include "shell/program.h"
 #include "ui/mouse.h"
 
 namespace orvex {

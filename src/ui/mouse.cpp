@@ -1,6 +1,6 @@
 #include "ui/mouse.h"
 
-#include "shell/program.h"
+#include "canvas/program.h"
 
 namespace orvex {
 namespace {
@@ -80,13 +80,6 @@ int16_t MouseReset(Program& p) {
 void MouseShow(Program& p) { Call(p, 1); }
 
 void MouseHide(Program& p) { Call(p, 2); }
-
-uint16_t MouseRead(Program& p, uint16_t& x, uint16_t& y) {
-  Call(p, 3);
-  x = static_cast<uint16_t>(p.mouse.regs.cx / 2 + 1);
-  y = static_cast<uint16_t>(p.mouse.regs.dx + 1);
-  return p.mouse.regs.bx;
-}
 
 void MouseMoveTo(Program& p, uint16_t x, uint16_t y) {
   p.mouse.regs.cx = static_cast<uint16_t>(2 * x - 1);

@@ -7,10 +7,10 @@
 #include <set>
 #include <sstream>
 
+#include "canvas/program.h"
 #include "platform/machine.h"
 #include "platform/replay/replay_devices.h"
 #include "platform/replay/script.h"
-#include "shell/program.h"
 #include "shell/startup.h"
 #include "support/program_fixture.h"
 #include "support/replay_harness.h"

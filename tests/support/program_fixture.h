@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string>
 
+#include "canvas/program.h"
 #include "platform/machine.h"
 #include "platform/replay/replay_devices.h"
 #include "platform/replay/script.h"
-#include "shell/program.h"
 #include "shell/startup.h"
 #include "ui/mouse.h"
 #include "ui/workspace.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/canvas.h"
+#include "canvas/canvas.h"
 #include "platform/surface.h"
 #include "platform/view.h"
 #include "shell/startup.h"

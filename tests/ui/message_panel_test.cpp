@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "platform/replay/replay_devices.h"
-#include "shell/beep.h"
 #include "shell/startup.h"
 #include "support/program_fixture.h"
 #include "support/replay_harness.h"
+#include "ui/beep.h"
 #include "ui/mouse.h"
 #include "ui/workspace.h"
 

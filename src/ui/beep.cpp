@@ -1,6 +1,6 @@
-#include "shell/beep.h"
+#include "ui/beep.h"
 
-#include "shell/program.h"
+#include "canvas/program.h"
 
 namespace orvex {
 

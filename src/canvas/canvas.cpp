@@ -1,7 +1,7 @@
-#include "editor/canvas.h"
+#include "canvas/canvas.h"
 
+#include "canvas/program.h"
 #include "platform/surface.h"
-#include "shell/program.h"
 
 namespace orvex {
 

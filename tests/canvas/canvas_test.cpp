@@ -1,4 +1,4 @@
-#include "editor/canvas.h"
+#include "canvas/canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,25 @@
+#!/bin/sh
+# Every include in src/ points down the layers: a folder may include only
+# itself and the folders of lower rank.
+set -eu
+cd "$1/src"
+rank() {
+  case "$1" in
+    platform) echo 0 ;; canvas) echo 1 ;; ui) echo 2 ;; tools | files) echo 3 ;;
+    editor | convert) echo 4 ;; shell) echo 5 ;; *) echo unknown ;;
+  esac
+}
+status=0
+for file in $(find . -name '*.cpp' -o -name '*.h' | sed 's#^\./##' | sort); do
+  from="${file%%/*}"
+  from_rank="$(rank "$from")"
+  for to in $(sed -n 's#^\#include "\([a-z_]*\)/.*#\1#p' "$file" | sort -u); do
+    to_rank="$(rank "$to")"
+    if [ "$from_rank" = unknown ] || [ "$to_rank" = unknown ]; then
+      echo "src/$file: folder without a layer ($from -> $to)"; status=1
+    elif [ "$from" != "$to" ] && [ "$to_rank" -ge "$from_rank" ]; then
+      echo "src/$file: $from includes $to, which is not below it"; status=1
+    fi
+  done
+done
+exit "$status"
