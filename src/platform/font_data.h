@@ -19,7 +19,6 @@ struct StrokeGlyph {
 
 // A stroked font converted at build time from the Hershey font data, or
 // from our own pixel-drawn glyphs.
-// Glyphs cover the codes 32 to 126.
 struct StrokeFontData {
   const char* name;  // "TRIP", "LITT", "SANS", "GOTH"
   const StrokeGlyph* glyphs;
@@ -32,6 +31,7 @@ struct StrokeFontData {
   // Horizontal scale over the vertical one, for a font drawn wider than
   // designed (0/0 counts as 1/1).
   int16_t widthNum, widthDen;
+  int16_t lastCode;  // the glyphs cover the codes 32 to lastCode
   // Drawn in this font's place at sizes 1 to 4 (index size - 1) where not
   // null: the same letters made on the pixel grid of that size, which stay
   // sharp and readable there.

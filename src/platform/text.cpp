@@ -52,7 +52,7 @@ FontScale ScaleOf(const GraphicsSurface& s, const StrokeFontData& f) {
   return {{f.scaleNum * r.num * wn, f.scaleDen * r.den * wd}, {f.scaleNum * r.num, f.scaleDen * r.den}};
 }
 
-bool Printable(unsigned char c) { return c >= 32 && c <= 126; }
+bool Printable(const StrokeFontData& f, unsigned char c) { return c >= 32 && c <= f.lastCode; }
 
 const StrokeGlyph& GlyphOf(const StrokeFontData& f, unsigned char c) { return f.glyphs[c - 32]; }
 
@@ -86,7 +86,7 @@ long LayOut(const StrokeFontData& f, const Scale& x, std::string_view text, Plac
   bool inked = false;  // whether a glyph with ink came before
   for (char ch : text) {
     unsigned char c = static_cast<unsigned char>(ch);
-    if (!Printable(c)) continue;  // no glyph, no room
+    if (!Printable(f, c)) continue;  // no glyph, no room
     const StrokeGlyph& g = GlyphOf(f, c);
     InkColumns ink = InkOf(f, g, x);
     if (ink.any && inked && pen + ink.left <= lastInk + 1) pen = lastInk + 2 - ink.left;

@@ -249,6 +249,21 @@ TEST(TextFit, SaveAsFitsThePanelWithAnyNineCharactersOfAName) {
   }
 }
 
+// Every code page 437 character a name can hold shows in a message, and a
+// letter with an accent is not its plain letter.
+TEST(TextFit, EveryCharacterOfANameShowsInTheMessagePanel) {
+  for (int code = 33; code <= 254; ++code) {
+    Box b = InkOf(Placed{SmallFont, 4, CenterText, CenterText, 280, 97, std::string(1, static_cast<char>(code))});
+    EXPECT_FALSE(b.Empty()) << "code " << code << " draws nothing";
+  }
+  for (const char* pair : {"\x82" "e", "\x8E" "A", "\xA4" "n", "\x81" "u", "\x87" "c", "\x99" "O"}) {
+    GraphicsSurface a = Ready(), b = Ready();
+    Draw(a, SmallFont, 4, LeftText, TopText, 100, 100, std::string(1, pair[0]));
+    Draw(b, SmallFont, 4, LeftText, TopText, 100, 100, std::string(1, pair[1]));
+    EXPECT_NE(a.pixels, b.pixels) << "code " << int{static_cast<unsigned char>(pair[0])} << " looks like " << pair[1];
+  }
+}
+
 // Letters a reader must tell apart at 1x, at the sizes the program uses
 // the small font: their pixels differ in more than a stray corner.
 TEST(TextFit, LookAlikeLettersDifferAtTheProgramsSizes) {
