@@ -23,9 +23,9 @@ Ratio SizeRatio(int size) {
 const StrokeFontData* StrokeFont(const GraphicsSurface& s) {
   if (s.font < TriplexFont || s.font > GothicFont) return nullptr;
   const StrokeFontData* f = s.fonts[static_cast<std::size_t>(s.font)];
-  if (f != nullptr && s.charSize >= 1 && s.charSize <= 4 && f->gridFitted[static_cast<std::size_t>(s.charSize - 1)] != nullptr)
-    return f->gridFitted[static_cast<std::size_t>(s.charSize - 1)];
-  return f;
+  if (f == nullptr || s.charSize < 1 || s.charSize > 4) return f;
+  const StrokeFontData* fitted = f->gridFitted[static_cast<std::size_t>(s.charSize - 1)];
+  return fitted != nullptr ? fitted : f;
 }
 
 long FloorDiv(long a, long b) {
