@@ -386,6 +386,34 @@ TEST(Convert, BatchReportsFailuresAndKeepsItsInputs) {
   EXPECT_EQ(ReadBytes(dir / "a.png"), png);
 }
 
+// Two inputs that make the same output, which does not exist yet: the
+// second is refused, however the two names spell its folder.
+TEST(Convert, BatchKnowsAnOutputBeforeItExists) {
+  const struct {
+    std::string second, output;  // the second input as named, and its output
+  } cases[] = {
+      {"a.tps", "a.png"},
+      {"./a.tps", "./a.png"},
+      {"sub/../a.tps", "sub/../a.png"},
+      {"here/a.tps", "here/a.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    fs::path dir = FreshDirectory();
+    fs::create_directory(dir / "sub");
+    fs::create_directory_symlink(".", dir / "here");
+    WriteBytes(dir / "a.TPS", Sprite(1, 1, {1}));
+    WriteBytes(dir / "a.tps", Sprite(1, 1, {2}));
+    ConvertRun run = RunConvert(dir, {"-v", "a.TPS", c.second});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "a.TPS -> a.png\n");
+    EXPECT_EQ(run.err, "orvex-convert: " + c.second + ": not converted: " + c.output +
+                           " was just written from a.TPS\norvex-convert: 1 of 2 files not converted\n");
+    EXPECT_EQ(ReadIndexedPng(dir / "a.png").pixels, std::vector<uint8_t>{1});
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"a.TPS", "a.tps", "a.png", "sub", "here"}));
+  }
+}
+
 // The command line: help and version on stdout with status 0; a usage
 // error on stderr with status 2 and no file converted.
 TEST(Convert, CommandLine) {
