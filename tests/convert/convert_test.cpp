@@ -2,6 +2,8 @@
 // and what a user reads on the console.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -350,6 +352,22 @@ TEST(Convert, FileSizeLimit) {
   EXPECT_EQ(Names(dir), (std::set<std::string>{"big.TPS", "small.TPS", "wide.png", "tiny.png", "small.png", "tiny.TPS"}));
   EXPECT_EQ(ReadIndexedPng(dir / "small.png").pixels, std::vector<uint8_t>(64, 4));
   EXPECT_EQ(ReadBytes(dir / "tiny.TPS"), Sprite(1, 1, {15}));
+}
+
+// Writing a file removes what a killed run left beside its outputs in that
+// folder, and nothing of a run still going.
+TEST(Convert, WritingRemovesFilesOfDeadRuns) {
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  fs::path dir = FreshDirectory();
+  const std::string gone = std::to_string(dead), alive = std::to_string(getpid());
+  WriteBytes(dir / "s.TPS", Sprite(1, 1, {5}));
+  for (const std::string& name : {"s.png~" + gone + "-0", "t.TPS~" + gone + "-3", "s.png~" + alive + "-0"})
+    WriteBytes(dir / name, "part of a file");
+  ASSERT_EQ(RunConvert(dir, {"s.TPS"}).status, 0);
+  EXPECT_EQ(Names(dir), (std::set<std::string>{"s.TPS", "s.png", "s.png~" + alive + "-0"}));
 }
 
 // A batch goes on past a failure and says how many failed. It never
