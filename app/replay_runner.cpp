@@ -57,8 +57,8 @@ constexpr const char* kHelp =
 constexpr const char* kHelpEnd =
     "\n"
     "Exit status: the program's own; 124 the script ended with the program still\n"
-    "running; 125 a usage error, a script that cannot be read, a bad script line,\n"
-    "or a shot or log that cannot be written.\n";
+    "running; 125 a usage error, a script that is not a readable regular file, a\n"
+    "bad or too long script line, or a shot, log or film that cannot be written.\n";
 
 constexpr int kFailed = 125;
 

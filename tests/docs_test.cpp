@@ -41,5 +41,23 @@ TEST(ReadmePictures, TheFilmScriptStillMakesTheFilm) {
   EXPECT_EQ(test::ReadBytes(run.dir / "smile.TPS").size(), 390u) << "the session saves its sprite";
 }
 
+// The document the program sends a user to without a mouse is in the source
+// tree (and so installed with it), explains that very message, and covers
+// every command and program.
+TEST(UserManual, IsTheDocumentTheProgramNames) {
+  test::ReplayRun run = test::RunReplay("nomouse\n");
+  std::smatch named;
+  ASSERT_TRUE(std::regex_search(run.out, named, std::regex("read (\\S+) for details")) && named[1] == "ORVEN.DOC")
+      << run.out;
+  const std::string manual = test::ReadBytes(std::filesystem::path(ORVEX_SOURCE_DIR) / named[1].str());
+  ASSERT_FALSE(manual.empty()) << named[1] << " is missing from the source tree";
+  std::size_t line = 0;
+  for (std::size_t end; (end = run.out.find('\n', line)) != std::string::npos; line = end + 1)
+    EXPECT_NE(manual.find(run.out.substr(line, end - line)), std::string::npos) << run.out.substr(line, end - line);
+  for (const char* word : {"EXIT", "LOAD", "SAVE", "NEW", "DRAW", "FILL", "LINE", "CIRCLE", "RECT", "FLIP",
+                           "orvex-replay", "orvex-convert", "Ctrl-F", "Ctrl-D", ".TPS"})
+    EXPECT_NE(manual.find(word), std::string::npos) << word;
+}
+
 }  // namespace
 }  // namespace orvex

@@ -47,8 +47,8 @@ std::string ReadBytes(const std::filesystem::path& file) {
   return s.str();
 }
 
-ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& script, RunLimits limits,
-                        const std::vector<std::string>& args, const std::vector<std::string>& options) {
+ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string& script,
+                           const std::vector<std::string>& replayArgs, RunLimits limits) {
   static std::atomic<int> counter{0};
   ReplayRun run;
   run.dir = std::filesystem::temp_directory_path() /
@@ -98,20 +98,31 @@ ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& sc
       rlimit limit{limits.fileSize, limits.fileSize};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
     }
-    std::vector<const char*> argv = {"orvex-replay", "--log", "log.txt"};
-    for (const std::string& o : options) argv.push_back(o.c_str());
-    argv.push_back("script.txt");
-    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::vector<const char*> argv = {"orvex-replay"};
+    for (const std::string& a : replayArgs) argv.push_back(a.c_str());
     argv.push_back(nullptr);
     execv(ORVEX_REPLAY_PATH, const_cast<char* const*>(argv.data()));
     _exit(127);
   }
   int raw = 0;
-  if (child > 0 && waitpid(child, &raw, 0) == child) run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  rusage usage{};
+  if (child > 0 && wait4(child, &raw, 0, &usage) == child) {
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.maxResidentKb = usage.ru_maxrss;
+  }
   run.out = ReadBytes(run.dir / "stdout.txt");
   run.err = ReadBytes(run.dir / "stderr.txt");
   run.log = ReadBytes(run.dir / "log.txt");
   return run;
+}
+
+ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& script, RunLimits limits,
+                        const std::vector<std::string>& args, const std::vector<std::string>& options) {
+  std::vector<std::string> replayArgs = {"--log", "log.txt"};
+  replayArgs.insert(replayArgs.end(), options.begin(), options.end());
+  replayArgs.push_back("script.txt");
+  replayArgs.insert(replayArgs.end(), args.begin(), args.end());
+  return RunReplayCommand(placed, script, replayArgs, limits);
 }
 
 ScreenImage ReadShot(const std::filesystem::path& file) {

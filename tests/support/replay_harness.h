@@ -13,6 +13,7 @@ struct ReplayRun {
   std::string err;
   std::string log;
   std::filesystem::path dir;  // where the script ran; shots are written here
+  long maxResidentKb = 0;     // the most memory the run held
 };
 
 // A file the run finds in its directory when it starts. A SharedFile may
@@ -42,6 +43,11 @@ constexpr int kCannotDropPrivileges = 126;
 // `options` go to the runner itself, before the script (such as --film).
 ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& script, RunLimits limits = {},
                         const std::vector<std::string>& args = {}, const std::vector<std::string>& options = {});
+
+// The same with orvex-replay's whole command line given: `script` is then
+// only the file script.txt of the directory.
+ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string& script,
+                           const std::vector<std::string>& replayArgs, RunLimits limits = {});
 
 inline ReplayRun RunReplay(const std::string& script, const std::vector<std::string>& args = {}) {
   return RunReplayWith({}, script, {}, args);
