@@ -29,16 +29,21 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_FUZZ=ON \
   -DORVEX_DESKTOP=OFF -DORVEX_TESTS=OFF -DORVEX_BENCH=OFF >/dev/null
 cmake --build build/fuzz -j "$jobs"
+# An input that makes a reader take far more memory than any sprite needs
+# is a finding too.
+limits="-rss_limit_mb=512 -malloc_limit_mb=64"
 for target in fuzz/*/; do
   name="$(basename "$target")"
   fuzzer="build/fuzz/fuzz/orvex-fuzz-$name"
   work="build/fuzz/$name-corpus"
   mkdir -p "$work"
   echo "fuzz: $name, seed corpus"
-  "$fuzzer" -runs=0 "fuzz/$name/corpus" >"build/fuzz/$name-seeds.log" 2>&1 ||
+  # shellcheck disable=SC2086
+  "$fuzzer" $limits -runs=0 "fuzz/$name/corpus" >"build/fuzz/$name-seeds.log" 2>&1 ||
     { tail -n 40 "build/fuzz/$name-seeds.log"; exit 1; }
   echo "fuzz: $name, bounded run"
-  "$fuzzer" -max_total_time=20 -runs=500000 -max_len=4096 -timeout=5 -artifact_prefix=build/fuzz/ \
+  # shellcheck disable=SC2086
+  "$fuzzer" $limits -max_total_time=20 -runs=500000 -max_len=4096 -timeout=5 -artifact_prefix=build/fuzz/ \
     "$work" "fuzz/$name/corpus" >"build/fuzz/$name.log" 2>&1 ||
     { tail -n 40 "build/fuzz/$name.log"; exit 1; }
 done

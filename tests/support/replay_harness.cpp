@@ -29,7 +29,12 @@ struct RunDirectories {
   ~RunDirectories() {
     if (std::getenv("ORVEX_KEEP_TEST_DIRS") != nullptr) return;
     std::error_code ignored;
-    for (const auto& d : dirs) std::filesystem::remove_all(d, ignored);
+    for (const auto& d : dirs) {
+      for (const auto& e : std::filesystem::recursive_directory_iterator(d, ignored))
+        if (e.is_directory(ignored)) std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                                                   std::filesystem::perm_options::add, ignored);
+      std::filesystem::remove_all(d, ignored);
+    }
   }
 };
 
@@ -55,7 +60,7 @@ ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string&
   std::ofstream(run.dir / "script.txt", std::ios::binary) << script;
   for (const Placed& p : placed) {
     std::filesystem::path at = run.dir / p.name;
-    if (p.kind == Placed::Directory) {
+    if (p.kind == Placed::Directory || p.kind == Placed::ReadOnlyDirectory) {
       std::filesystem::create_directories(at);
       continue;
     }
@@ -69,7 +74,10 @@ ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string&
     }
     std::ofstream(at, std::ios::binary) << p.bytes;
     if (p.kind == Placed::ReadOnlyFile) chmod(at.c_str(), 0444);
+    if (p.kind == Placed::SharedFile) chmod(at.c_str(), 0666);
   }
+  for (const Placed& p : placed)
+    if (p.kind == Placed::ReadOnlyDirectory) chmod((run.dir / p.name).c_str(), 0555);
 
   constexpr uid_t kNobody = 65534;
   bool drop = limits.unprivileged && geteuid() == 0;
@@ -85,8 +93,8 @@ ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string&
     int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(125);
     if (limits.fileSize > 0) {
-      // A write past the limit then fails with an error instead of a signal.
-      std::signal(SIGXFSZ, SIG_IGN);
+      // The program itself must turn a write past the limit into an error.
+      std::signal(SIGXFSZ, SIG_DFL);
       rlimit limit{limits.fileSize, limits.fileSize};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
     }

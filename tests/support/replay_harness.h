@@ -16,9 +16,11 @@ struct ReplayRun {
   long maxResidentKb = 0;     // the most memory the run held
 };
 
-// A file the run finds in its directory when it starts.
+// A file the run finds in its directory when it starts. A SharedFile may
+// be written by anyone, also an unprivileged run; a ReadOnlyDirectory is
+// made read-only once everything is placed.
 struct Placed {
-  enum Kind { File, ReadOnlyFile, Directory, Pipe, Link };
+  enum Kind { File, ReadOnlyFile, Directory, Pipe, Link, SharedFile, ReadOnlyDirectory };
   std::string name;
   std::string bytes;  // a link's target
   Kind kind = File;

@@ -55,27 +55,27 @@ void ReplayDevices::Typed(Machine& m, const ScriptEvent& e) {
 }
 
 bool ReplayDevices::Refill() {
-  if (script_.more == nullptr) return false;
+  if (script_.more == nullptr || readToEnd_) return false;
   next_ = 0;
   events_ = &script_.more->Refill();
-  return !events_->empty();
+  readToEnd_ = events_->empty();
+  return !readToEnd_;
 }
 
-void ReplayDevices::ApplyUntil(Machine& m, uint64_t until) {
-  if (film_ != nullptr) film_->Observe(m, now_);
+void ReplayDevices::ApplyDue(Machine& m, uint64_t until) {
   while ((next_ < events_->size() || Refill()) && (*events_)[next_].time <= until) Apply(m, (*events_)[next_++]);
-}
-
-void ReplayDevices::EndIfPast() {
-  if (now_ > script_.endTime) throw ReplayEnded{};
+  nextDue_ = next_ < events_->size() ? (*events_)[next_].time : UINT64_MAX;
 }
 
 void ReplayDevices::MouseCall(Machine& m, Registers& r) {
   ApplyUntil(m, now_);
-  bool read = r.ax == 3;
-  if (read) EndIfPast();
+  if (r.ax != 3) {
+    MouseInterrupt(m.mouse, r);
+    return;
+  }
+  EndIfPast();
   MouseInterrupt(m.mouse, r);
-  if (read) ++now_;
+  ++now_;
 }
 
 bool ReplayDevices::KeyPressed(Machine& m) {

@@ -49,10 +49,17 @@ class ReplayDevices final : public Devices {
   void LogEvent(const std::string& text);
 
  private:
-  // Applies every script line due at or before `until`, in order.
-  void ApplyUntil(Machine& m, uint64_t until);
+  // Applies every script line due at or before `until`, in order. Called
+  // at every poll, where mostly nothing is due: one comparison then.
+  void ApplyUntil(Machine& m, uint64_t until) {
+    if (film_ != nullptr) film_->Observe(m, now_);
+    if (until >= nextDue_) ApplyDue(m, until);
+  }
+  void ApplyDue(Machine& m, uint64_t until);
   void Apply(Machine& m, const ScriptEvent& e);
-  void EndIfPast();
+  void EndIfPast() {
+    if (now_ > script_.endTime) throw ReplayEnded{};
+  }
   // Takes the next events of a script that is read as the run goes; false
   // when there are none.
   bool Refill();
@@ -64,6 +71,11 @@ class ReplayDevices final : public Devices {
   std::FILE* console_;
   uint64_t now_ = 0;
   std::size_t next_ = 0;
+  // Never later than the time of line next_: past every time when none is
+  // left, 0 until the first look at the script. ReadKey takes lines without
+  // it, which only makes it early.
+  uint64_t nextDue_ = 0;
+  bool readToEnd_ = false;
   Film* film_ = nullptr;
   std::FILE* warnings_ = nullptr;
   std::string warningPrefix_;
