@@ -57,8 +57,8 @@ constexpr const char* kHelp =
 constexpr const char* kHelpEnd =
     "\n"
     "Exit status: the program's own; 124 the script ended with the program still\n"
-    "running; 125 a usage error, a script that cannot be read, a bad script line,\n"
-    "or a shot or log that cannot be written.\n";
+    "running; 125 a usage error, a script that is not a readable regular file, a\n"
+    "bad or too long script line, or a shot, log or film that cannot be written.\n";
 
 constexpr int kFailed = 125;
 
@@ -105,12 +105,11 @@ int ParseOptions(const std::vector<std::string>& argv, Options& options) {
       hasValue = true;
     }
     if (name == "--log" || name == "--film" || name == "--film-scale" || name == "--film-speed") {
-      const char* needs = name == "--log" || name == "--film" ? "a file" : "a value";
       if (!hasValue) {
-        if (at + 1 >= argv.size()) return usageError("option '" + name + "' needs " + needs);
+        if (at + 1 >= argv.size()) return usageError("option '" + name + "' needs a value");
         value = argv[++at];
       }
-      if (value.empty()) return usageError("option '" + name + "' needs " + needs);
+      if (value.empty()) return usageError("option '" + name + "' needs a value");
     } else if (a.size() > 1 && a[0] == '-') {
       return usageError("unknown option '" + a.substr(0, 40) + (a.size() > 40 ? "...'" : "'"));
     } else {

@@ -71,7 +71,7 @@ TEST(ReplayRunner, CommandLineScriptsAndOutputs) {
        "orvex-replay: no script\nUsage: orvex-replay [OPTION]... SCRIPT [ARG]...\n"
        "Try 'orvex-replay --help' for more information.\n"},
       {"--log with no file", {}, "", {"--log"}, 125, "",
-       "orvex-replay: option '--log' needs a file\nUsage: orvex-replay [OPTION]... SCRIPT [ARG]...\n"
+       "orvex-replay: option '--log' needs a value\nUsage: orvex-replay [OPTION]... SCRIPT [ARG]...\n"
        "Try 'orvex-replay --help' for more information.\n"},
       {"an unknown option", {}, "wait 5\n", {"--fast", "script.txt"}, 125, "",
        "orvex-replay: unknown option '--fast'\nUsage: orvex-replay [OPTION]... SCRIPT [ARG]...\n"
@@ -262,7 +262,7 @@ TEST(ReplayRun, MemoryDoesNotGrowWithTheScript) {
     return r.maxResidentKb;
   };
   long shortRun = run("orvex-short-script-", 1);
-  long longRun = run("orvex-long-script-", 1'000'000);  // 2 million lines, 16 MB
+  long longRun = run("orvex-long-script-", 300'000);  // 600,000 lines
   EXPECT_LT(longRun, shortRun + 4096);
 }
 

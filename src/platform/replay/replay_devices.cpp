@@ -55,10 +55,11 @@ void ReplayDevices::Typed(Machine& m, const ScriptEvent& e) {
 }
 
 bool ReplayDevices::Refill() {
-  if (script_.more == nullptr) return false;
+  if (script_.more == nullptr || readToEnd_) return false;
   next_ = 0;
   events_ = &script_.more->Refill();
-  return !events_->empty();
+  readToEnd_ = events_->empty();
+  return !readToEnd_;
 }
 
 void ReplayDevices::ApplyDue(Machine& m, uint64_t until) {

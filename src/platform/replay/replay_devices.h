@@ -75,6 +75,7 @@ class ReplayDevices final : public Devices {
   // left, 0 until the first look at the script. ReadKey takes lines without
   // it, which only makes it early.
   uint64_t nextDue_ = 0;
+  bool readToEnd_ = false;
   Film* film_ = nullptr;
   std::FILE* warnings_ = nullptr;
   std::string warningPrefix_;
