@@ -26,6 +26,11 @@ int CeilMs(std::chrono::steady_clock::duration d) {
   return static_cast<int>(std::clamp<decltype(ms)>(ms, 1, 1 << 30));
 }
 
+int FloorMs(std::chrono::steady_clock::duration d) {
+  auto ms = std::chrono::floor<std::chrono::milliseconds>(d).count();
+  return static_cast<int>(std::clamp<decltype(ms)>(ms, 1, 1 << 30));
+}
+
 // The text console's keyboard while there is no window.
 uint8_t ReadConsoleKey() {
   int c = std::getchar();
@@ -52,7 +57,7 @@ DesktopDevices::~DesktopDevices() {
 
 void DesktopDevices::OpenWindow() {
   if (!videoUp_) {
-    ChooseRenderer();
+    ChooseFramebuffer();
     // Ctrl+C in the terminal stops the program as it stops any other.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // An editor, not a game: the screen saver and the compositor stay.
@@ -92,8 +97,9 @@ void DesktopDevices::OpenWindow() {
     }
   }
   Size size = InitialWindowSize(usable.w, usable.h);
-  window_ =
-      SDL_CreateWindow("ORVEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, SDL_WINDOW_RESIZABLE);
+  // Hidden until its first picture: nobody sees an empty window.
+  window_ = SDL_CreateWindow("ORVEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) FailWindow();
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenWidth * kAspectHeight / kAspectWidth);
   presenter_ = std::make_unique<WindowPresenter>(window_);
@@ -107,6 +113,8 @@ void DesktopDevices::OpenWindow() {
   cursorShown_ = true;
   shown_.reset();
   lastPresent_ = {};
+  windowShown_ = false;
+  warpOnShow_ = false;
 }
 
 void DesktopDevices::CloseWindow() {
@@ -165,18 +173,18 @@ bool DesktopDevices::Handle(Machine& m, const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           ReleaseLostButtons(m);
           break;
+        case SDL_WINDOWEVENT_ENTER:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (warpOnShow_) WarpToPointer(m);
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
+          presenter_->Invalidate();
           shown_.reset();
           break;
         default:
           break;
       }
-      break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      presenter_->Reset();
-      shown_.reset();
       break;
     case SDL_MOUSEMOTION:
       PointerAt(m, e.motion.x, e.motion.y);
@@ -285,8 +293,14 @@ void DesktopDevices::ToggleFullScreen() {
 void DesktopDevices::WarpToPointer(Machine& m) {
   if (window_ == nullptr) return;
   Uint32 flags = SDL_GetWindowFlags(window_);
-  // The OS pointer is taken only from a window the user is working in.
-  if ((flags & (SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_MOUSE_FOCUS)) == 0 || (flags & SDL_WINDOW_MINIMIZED) != 0) return;
+  // The OS pointer is taken only from a window the user is working in; one
+  // put before the window appeared waits until it first has the pointer or
+  // the keyboard.
+  if (!windowShown_) warpOnShow_ = true;
+  if (!windowShown_ || (flags & (SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_MOUSE_FOCUS)) == 0 ||
+      (flags & SDL_WINDOW_MINIMIZED) != 0)
+    return;
+  warpOnShow_ = false;
   WindowPoint w = ScreenToWindow(presenter_->layout(), PointerColumn(m.mouse), PointerRow(m.mouse));
   SDL_WarpMouseInWindow(window_, w.x, w.y);
   warpEcho_ = w;
@@ -315,14 +329,33 @@ bool DesktopDevices::Pending(const Machine& m) const {
 }
 
 void DesktopDevices::Present(Machine& m) {
+  // Frames are paced from the start of one to the start of the next.
+  lastPresent_ = Clock::now();
   ComposeView(m.screen, m.mouse, image_);
   presenter_->Present(image_);
   shown_ = Current(m);
-  lastPresent_ = Clock::now();
 }
 
 void DesktopDevices::PresentIfDue(Machine& m) {
-  if (Pending(m) && Clock::now() - lastPresent_ >= frame_) Present(m);
+  // The window appears once the program waits for the user: by then its
+  // screen holds what the user is to see, not the black of a screen still
+  // being drawn.
+  if (windowShown_ && Pending(m) && FrameDue(Clock::now())) Present(m);
+}
+
+bool DesktopDevices::FrameDue(Clock::time_point now) const {
+  // Waits end on whole milliseconds: a frame due within one is due now.
+  return now - lastPresent_ + std::chrono::milliseconds(1) > frame_;
+}
+
+void DesktopDevices::ShowWindow(Machine& m) {
+  if (windowShown_) return;
+  // Showing waits until the window is on the display; the picture follows
+  // at once, over a window that has no background of its own to flash.
+  SDL_ShowWindow(window_);
+  windowShown_ = true;
+  Present(m);
+  if (warpOnShow_) WarpToPointer(m);
 }
 
 void DesktopDevices::WaitForInput(Machine& m) {
@@ -331,16 +364,17 @@ void DesktopDevices::WaitForInput(Machine& m) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return;
   }
+  if (!windowShown_) ShowWindow(m);
   SDL_Event e;
   for (;;) {
     if (Pending(m)) {
       // At most one present a frame, but none left waiting while asleep.
-      Clock::duration left = lastPresent_ + frame_ - Clock::now();
-      if (left <= Clock::duration::zero()) {
+      Clock::time_point now = Clock::now();
+      if (FrameDue(now)) {
         Present(m);
         continue;
       }
-      if (SDL_WaitEventTimeout(&e, CeilMs(left))) break;
+      if (SDL_WaitEventTimeout(&e, FloorMs(lastPresent_ + frame_ - now))) break;
       continue;
     }
     speaker_.ReleaseIfSilent();
@@ -401,15 +435,16 @@ void DesktopDevices::Delay(Machine& m, uint32_t ms) {
     std::this_thread::sleep_until(deadline);
     return;
   }
+  if (!windowShown_) ShowWindow(m);
   for (;;) {
     Clock::time_point now = Clock::now();
-    if (Pending(m) && now - lastPresent_ >= frame_) {
+    if (Pending(m) && FrameDue(now)) {
       Present(m);
       now = Clock::now();
     }
     if (now >= deadline) break;
     Clock::time_point until = deadline;
-    if (Pending(m)) until = std::min(until, lastPresent_ + frame_);
+    if (Pending(m)) until = std::min(until, lastPresent_ + frame_ - std::chrono::milliseconds(1));
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, CeilMs(until - now))) {
       Handle(m, e);

@@ -12,8 +12,6 @@
 #include "platform/view.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 struct SDL_KeyboardEvent;
 
@@ -92,6 +90,9 @@ class DesktopDevices final : public Devices {
   bool Pending(const Machine& m) const;
   void Present(Machine& m);
   void PresentIfDue(Machine& m);
+  bool FrameDue(Clock::time_point now) const;
+  // Maps the window with the program's first picture.
+  void ShowWindow(Machine& m);
   // Sleeps until an input or window event and handles it, presenting what
   // is pending first; returns at once where no window can bring input.
   void WaitForInput(Machine& m);
@@ -105,6 +106,8 @@ class DesktopDevices final : public Devices {
   Clock::time_point lastPresent_{};
   Clock::duration frame_ = std::chrono::microseconds(16'667);
 
+  bool windowShown_ = false;
+  bool warpOnShow_ = false;  // the program put the pointer before the window appeared
   bool cursorShown_ = true;
   std::optional<WindowPoint> warpEcho_;  // where the last warp put the OS pointer
   bool suppressText_ = false;
