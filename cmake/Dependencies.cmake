@@ -16,6 +16,8 @@ if(ORVEX_DESKTOP)
   if(NOT SDL2_FOUND)
     message(FATAL_ERROR "SDL2 not found: install the Debian package libsdl2-dev")
   endif()
+  # Asks an X server whether a window manager runs (libx11-dev).
+  pkg_check_modules(X11 IMPORTED_TARGET x11)
 endif()
 
 if(ORVEX_TESTS)

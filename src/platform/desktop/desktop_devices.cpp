@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/desktop/full_screen.h"
 #include "platform/desktop/keymap.h"
 #include "platform/desktop/probe.h"
 #include "platform/machine.h"
@@ -115,6 +116,7 @@ void DesktopDevices::OpenWindow() {
   lastPresent_ = {};
   windowShown_ = false;
   warpOnShow_ = false;
+  windowedAt_.reset();
 }
 
 void DesktopDevices::CloseWindow() {
@@ -286,7 +288,26 @@ void DesktopDevices::Text(Machine& m, const char* utf8) {
 }
 
 void DesktopDevices::ToggleFullScreen() {
+  if (windowedAt_) {
+    SDL_SetWindowSize(window_, windowedAt_->w, windowedAt_->h);
+    SDL_SetWindowPosition(window_, windowedAt_->x, windowedAt_->y);
+    windowedAt_.reset();
+    return;
+  }
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!full && !WindowManagerDoesFullScreen(window_)) {
+    // SDL would take the window for full screen while it stays as it was.
+    int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect bounds, was;
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return;
+    SDL_GetWindowPosition(window_, &was.x, &was.y);
+    SDL_GetWindowSize(window_, &was.w, &was.h);
+    windowedAt_ = was;
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
+    return;
+  }
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 

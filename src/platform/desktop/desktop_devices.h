@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include <SDL_rect.h>
+
 #include "platform/desktop/presenter.h"
 #include "platform/desktop/scaler.h"
 #include "platform/desktop/speaker.h"
@@ -108,6 +110,9 @@ class DesktopDevices final : public Devices {
 
   bool windowShown_ = false;
   bool warpOnShow_ = false;  // the program put the pointer before the window appeared
+  // Where the window was before it covered the display on its own, there
+  // being no window manager to make it full screen.
+  std::optional<SDL_Rect> windowedAt_;
   bool cursorShown_ = true;
   std::optional<WindowPoint> warpEcho_;  // where the last warp put the OS pointer
   bool suppressText_ = false;
