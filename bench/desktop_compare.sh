@@ -7,8 +7,9 @@
 #
 # ORVEX_BEFORE=/path/to/another/orvex adds a column for that build.
 # The window is 1280 x 960; resident memory is also taken at 640 x 480 and
-# 1920 x 1440. The pointer moves at 110 moves per second for the presents
-# per second.
+# 1920 x 1440. The pointer moves at 110 and at 50 moves per second for the
+# presents per second. Xvfb reports no refresh rate, so orvex presents at
+# most 60 times a second.
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
@@ -27,7 +28,7 @@ while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do dis
 results="$(mktemp)"
 trap 'rm -f "$results"' EXIT
 
-# measure NAME SCREEN PROGRAM ARGS...
+# measure NAME SCREEN PROBE-OPTIONS -- PROGRAM ARGS...
 measure() {
   name="$1"
   screen="$2"
@@ -40,7 +41,7 @@ measure() {
     [ "$tries" -lt 200 ] || { echo "Xvfb did not start on :$display" >&2; exit 1; }
     sleep 0.05
   done
-  line="$(DISPLAY=":$display" "$build/bench/orvex-desktop-probe" -- "$@" || echo "failed")"
+  line="$(DISPLAY=":$display" "$build/bench/orvex-desktop-probe" "$@" || echo "failed")"
   kill "$server"
   wait "$server" 2>/dev/null || true
   while [ -e "/tmp/.X$display-lock" ]; do sleep 0.05; done
@@ -50,16 +51,23 @@ measure() {
 
 programs="orvex trivial"
 [ -n "${ORVEX_BEFORE:-}" ] && programs="$programs before"
+# run PROGRAM SCREEN [PROBE-OPTIONS]
 run() {
-  case "$1" in
-    orvex) measure orvex "$2" "$build/app/orvex" -s ;;
-    trivial) measure trivial "$2" "$build/bench/orvex-trivial-window" ;;
-    before) measure before "$2" "$ORVEX_BEFORE" -s ;;
+  program="$1"
+  screen="$2"
+  shift 2
+  case "$program" in
+    orvex) measure orvex "$screen" "$@" -- "$build/app/orvex" -s ;;
+    trivial) measure trivial "$screen" "$@" -- "$build/bench/orvex-trivial-window" ;;
+    before) measure before "$screen" "$@" -- "$ORVEX_BEFORE" -s ;;
   esac
 }
 round=1
 while [ "$round" -le "$rounds" ]; do
   for program in $programs; do run "$program" 1280x1024; done
+  # Start-up varies most: two more of it a round.
+  for program in $programs; do run "$program" 1280x1024 --first-only; done
+  for program in $programs; do run "$program" 1280x1024 --first-only; done
   round=$((round + 1))
 done
 for screen in 800x600 1920x1504; do
@@ -86,6 +94,8 @@ awk -v programs="$programs" '
     row("exec to first non-black pixels (ms)", "1280x1024", "first_ms", 1)
     row("CPU per present (ms)", "1280x1024", "cpu_per_present_ms", 1)
     row("presents per second, pointer at 110 moves/s", "1280x1024", "presents_per_s", 1)
+    row("presents per second, pointer at 50 moves/s", "1280x1024", "slow_presents_per_s", 1)
+    row("CPU while the pointer moves at 110/s (ms/s)", "1280x1024", "moving_cpu_ms_per_s", 1)
     row("pointer move to changed pixels (ms)", "1280x1024", "latency_ms", 1)
   }
   function row(title, screen, field, scale,    line, i, m) {

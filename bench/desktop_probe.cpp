@@ -3,11 +3,15 @@
 // under Xvfb): the time from exec to its first pixels that are not black,
 // its resident memory, the time from a pointer move to changed pixels on
 // the screen and the CPU time per present while the pointer moves now and
-// then, and the presents per second while it moves steadily.
+// then (each move one present), and the presents per second while it moves
+// steadily. A present is a run of damage to the window with no gap of over
+// a millisecond.
 //
-//   orvex-desktop-probe [--rate MOVES_PER_S] [--seconds S] -- PROGRAM [ARGS...]
+//   orvex-desktop-probe [--rate MOVES_PER_S] [--slow-rate MOVES_PER_S]
+//                       [--seconds S] [--first-only] -- PROGRAM [ARGS...]
 //
-// Prints one line of name=value pairs. The pointer moves over the middle
+// The steady motion runs at both rates (110 and 50 moves per second unless
+// told). Prints one line of name=value pairs. The pointer moves over the middle
 // of the bottom of the picture (screen pixels 144..176 x 168..182 of
 // 320 x 200), where orvex's title screen keeps it.
 #include <X11/Xlib.h>
@@ -115,7 +119,8 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double rate = 110, seconds = 3;
+  double rate = 110, slowRate = 50, seconds = 3;
+  bool firstOnly = false;
   int first = 1;
   for (; first < argc; ++first) {
     std::string a = argv[first];
@@ -124,10 +129,12 @@ int main(int argc, char** argv) {
       break;
     }
     if (a == "--rate" && first + 1 < argc) rate = std::atof(argv[++first]);
+    if (a == "--slow-rate" && first + 1 < argc) slowRate = std::atof(argv[++first]);
     if (a == "--seconds" && first + 1 < argc) seconds = std::atof(argv[++first]);
+    if (a == "--first-only") firstOnly = true;
   }
   if (first >= argc) {
-    std::fprintf(stderr, "usage: %s [--rate N] [--seconds S] -- PROGRAM [ARGS...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--rate N] [--slow-rate N] [--seconds S] [--first-only] -- PROGRAM [ARGS...]\n", argv[0]);
     return 2;
   }
   Display* d = XOpenDisplay(nullptr);
@@ -174,6 +181,10 @@ int main(int argc, char** argv) {
   if (firstMs < 0) {
     std::fprintf(stderr, "desktop-probe: nothing appeared\n");
     return stop(1);
+  }
+  if (firstOnly) {
+    std::printf("first_ms=%.1f\n", firstMs);
+    return stop(0);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   XWindowAttributes wa{};
@@ -243,30 +254,37 @@ int main(int argc, char** argv) {
   double cpuPerPresent = presents > 0 ? (CpuNs(pid) - cpu0) / 1e6 / double(presents) : -1;
   long quietPresents = presents;
 
-  // Steady motion.
-  presents = 0;
-  cpu0 = CpuNs(pid);
-  const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
-  const int moves = static_cast<int>(rate * seconds);
-  Clock::time_point next = Clock::now();
-  for (int i = 0; i < moves; ++i) {
-    warp(i + 7);
-    next += step;
-    while (Clock::now() < next) {
-      drain();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+  // Steady motion: presents per second and CPU time per second.
+  auto steady = [&](double movesPerS, double& cpuMsPerS) {
+    presents = 0;
+    const double cpuStart = CpuNs(pid);
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / movesPerS));
+    const int moves = static_cast<int>(movesPerS * seconds);
+    Clock::time_point next = Clock::now();
+    for (int i = 0; i < moves; ++i) {
+      warp(i + 7);
+      next += step;
+      while (Clock::now() < next) {
+        drain();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
     }
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  drain();
-  const double movingCpu = (CpuNs(pid) - cpu0) / 1e6;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    drain();
+    cpuMsPerS = (CpuNs(pid) - cpuStart) / 1e6 / seconds;
+    return double(presents) / seconds;
+  };
+  double movingCpu = 0, slowCpu = 0;
+  const double presentsPerS = steady(rate, movingCpu);
+  const double slowPresentsPerS = steady(slowRate, slowCpu);
   const long rss = StatusKb(pid, "VmRSS:"), peak = StatusKb(pid, "VmHWM:");
 
   std::printf(
       "window=%dx%d first_ms=%.1f rss_kb=%ld peak_kb=%ld latency_ms=%.2f latency_samples=%zu "
-      "cpu_per_present_ms=%.3f quiet_presents=%ld presents_per_s=%.1f moving_cpu_ms_per_s=%.1f\n",
+      "cpu_per_present_ms=%.3f quiet_presents=%ld presents_per_s=%.1f moving_cpu_ms_per_s=%.1f "
+      "slow_presents_per_s=%.1f\n",
       wa.width, wa.height, firstMs, rss, peak, Median(latencies), latencies.size(), cpuPerPresent, quietPresents,
-      double(presents) / seconds, movingCpu / seconds);
+      presentsPerS, movingCpu, slowPresentsPerS);
   XDamageDestroy(d, damage);
   return stop(0);
 }
