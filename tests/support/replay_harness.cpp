@@ -29,9 +29,31 @@ struct RunDirectories {
   ~RunDirectories() {
     if (std::getenv("ORVEX_KEEP_TEST_DIRS") != nullptr) return;
     std::error_code ignored;
-    for (const auto& d : dirs) std::filesystem::remove_all(d, ignored);
+    for (const auto& d : dirs) {
+      for (const auto& e : std::filesystem::recursive_directory_iterator(d, ignored))
+        if (e.is_directory(ignored)) std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                                                   std::filesystem::perm_options::add, ignored);
+      std::filesystem::remove_all(d, ignored);
+    }
   }
 };
+
+// The program as an ordinary user can run it: a copy in the temporary
+// folder, for a build inside a folder only root may enter.
+std::string ReplayForAnyone(RunDirectories& made) {
+  static const std::string copy = [&made] {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("orvex-test-bin-" + std::to_string(getpid()));
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    made.dirs.push_back(dir);
+    std::filesystem::copy_file(ORVEX_REPLAY_PATH, dir / "orvex-replay",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    chmod(dir.c_str(), 0755);
+    chmod((dir / "orvex-replay").c_str(), 0755);
+    return ec ? std::string(ORVEX_REPLAY_PATH) : (dir / "orvex-replay").string();
+  }();
+  return copy;
+}
 
 }  // namespace
 
@@ -42,8 +64,8 @@ std::string ReadBytes(const std::filesystem::path& file) {
   return s.str();
 }
 
-ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& script, RunLimits limits,
-                        const std::vector<std::string>& args) {
+ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string& script,
+                           const std::vector<std::string>& replayArgs, RunLimits limits) {
   static std::atomic<int> counter{0};
   ReplayRun run;
   run.dir = std::filesystem::temp_directory_path() /
@@ -55,7 +77,7 @@ ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& sc
   std::ofstream(run.dir / "script.txt", std::ios::binary) << script;
   for (const Placed& p : placed) {
     std::filesystem::path at = run.dir / p.name;
-    if (p.kind == Placed::Directory) {
+    if (p.kind == Placed::Directory || p.kind == Placed::ReadOnlyDirectory) {
       std::filesystem::create_directories(at);
       continue;
     }
@@ -69,39 +91,56 @@ ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& sc
     }
     std::ofstream(at, std::ios::binary) << p.bytes;
     if (p.kind == Placed::ReadOnlyFile) chmod(at.c_str(), 0444);
+    if (p.kind == Placed::SharedFile) chmod(at.c_str(), 0666);
   }
+  for (const Placed& p : placed)
+    if (p.kind == Placed::ReadOnlyDirectory) chmod((run.dir / p.name).c_str(), 0555);
 
   constexpr uid_t kNobody = 65534;
   bool drop = limits.unprivileged && geteuid() == 0;
   if (drop && chown(run.dir.c_str(), kNobody, kNobody) != 0) run.status = kCannotDropPrivileges;
 
+  const std::string program = drop ? ReplayForAnyone(made) : ORVEX_REPLAY_PATH;
   pid_t child = run.status == kCannotDropPrivileges ? -1 : fork();
   if (child == 0) {
     if (drop && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0 ||
-                 access(ORVEX_REPLAY_PATH, X_OK) != 0))
+                 access(program.c_str(), X_OK) != 0))
       _exit(kCannotDropPrivileges);
     if (chdir(run.dir.c_str()) != 0) _exit(kCannotDropPrivileges);
     int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(125);
     if (limits.fileSize > 0) {
-      // A write past the limit then fails with an error instead of a signal.
-      std::signal(SIGXFSZ, SIG_IGN);
+      // The program itself must turn a write past the limit into an error.
+      std::signal(SIGXFSZ, SIG_DFL);
       rlimit limit{limits.fileSize, limits.fileSize};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
     }
-    std::vector<const char*> argv = {"orvex-replay", "--log", "log.txt", "script.txt"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::vector<const char*> argv = {"orvex-replay"};
+    for (const std::string& a : replayArgs) argv.push_back(a.c_str());
     argv.push_back(nullptr);
-    execv(ORVEX_REPLAY_PATH, const_cast<char* const*>(argv.data()));
+    execv(program.c_str(), const_cast<char* const*>(argv.data()));
     _exit(127);
   }
   int raw = 0;
-  if (child > 0 && waitpid(child, &raw, 0) == child) run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  rusage usage{};
+  if (child > 0 && wait4(child, &raw, 0, &usage) == child) {
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.maxResidentKb = usage.ru_maxrss;
+  }
   run.out = ReadBytes(run.dir / "stdout.txt");
   run.err = ReadBytes(run.dir / "stderr.txt");
   run.log = ReadBytes(run.dir / "log.txt");
   return run;
+}
+
+ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& script, RunLimits limits,
+                        const std::vector<std::string>& args, const std::vector<std::string>& options) {
+  std::vector<std::string> replayArgs = {"--log", "log.txt"};
+  replayArgs.insert(replayArgs.end(), options.begin(), options.end());
+  replayArgs.push_back("script.txt");
+  replayArgs.insert(replayArgs.end(), args.begin(), args.end());
+  return RunReplayCommand(placed, script, replayArgs, limits);
 }
 
 ScreenImage ReadShot(const std::filesystem::path& file) {
