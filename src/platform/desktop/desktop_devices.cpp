@@ -22,11 +22,6 @@ namespace orvex {
 
 namespace {
 
-int CeilMs(std::chrono::steady_clock::duration d) {
-  auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
-  return static_cast<int>(std::clamp<decltype(ms)>(ms, 1, 1 << 30));
-}
-
 int FloorMs(std::chrono::steady_clock::duration d) {
   auto ms = std::chrono::floor<std::chrono::milliseconds>(d).count();
   return static_cast<int>(std::clamp<decltype(ms)>(ms, 1, 1 << 30));
@@ -364,9 +359,17 @@ void DesktopDevices::PresentIfDue(Machine& m) {
   if (windowShown_ && Pending(m) && FrameDue(Clock::now())) Present(m);
 }
 
-bool DesktopDevices::FrameDue(Clock::time_point now) const {
-  // Waits end on whole milliseconds: a frame due within one is due now.
-  return now - lastPresent_ + std::chrono::milliseconds(1) > frame_;
+bool DesktopDevices::FrameDue(Clock::time_point now) const { return now - lastPresent_ >= frame_; }
+
+bool DesktopDevices::WaitForEventUntil(Clock::time_point until, SDL_Event& e) {
+  Clock::duration left = until - Clock::now();
+  if (left <= Clock::duration::zero()) return false;
+  // SDL waits in whole milliseconds; the last part of one is slept.
+  if (left < std::chrono::milliseconds(1)) {
+    std::this_thread::sleep_for(left);
+    return false;
+  }
+  return SDL_WaitEventTimeout(&e, FloorMs(left)) != 0;
 }
 
 void DesktopDevices::ShowWindow(Machine& m) {
@@ -390,12 +393,11 @@ void DesktopDevices::WaitForInput(Machine& m) {
   for (;;) {
     if (Pending(m)) {
       // At most one present a frame, but none left waiting while asleep.
-      Clock::time_point now = Clock::now();
-      if (FrameDue(now)) {
+      if (FrameDue(Clock::now())) {
         Present(m);
         continue;
       }
-      if (SDL_WaitEventTimeout(&e, FloorMs(lastPresent_ + frame_ - now))) break;
+      if (WaitForEventUntil(lastPresent_ + frame_, e)) break;
       continue;
     }
     speaker_.ReleaseIfSilent();
@@ -465,9 +467,9 @@ void DesktopDevices::Delay(Machine& m, uint32_t ms) {
     }
     if (now >= deadline) break;
     Clock::time_point until = deadline;
-    if (Pending(m)) until = std::min(until, lastPresent_ + frame_ - std::chrono::milliseconds(1));
+    if (Pending(m)) until = std::min(until, lastPresent_ + frame_);
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, CeilMs(until - now))) {
+    if (WaitForEventUntil(until, e)) {
       Handle(m, e);
       Drain(m);
     }

@@ -93,6 +93,8 @@ class DesktopDevices final : public Devices {
   void Present(Machine& m);
   void PresentIfDue(Machine& m);
   bool FrameDue(Clock::time_point now) const;
+  // Waits for an event until the time; false when none came.
+  bool WaitForEventUntil(Clock::time_point until, SDL_Event& e);
   // Maps the window with the program's first picture.
   void ShowWindow(Machine& m);
   // Sleeps until an input or window event and handles it, presenting what

@@ -19,9 +19,8 @@ uint8_t* RowOf(SDL_Surface* s, int y) {
 
 }  // namespace
 
-void ChooseFramebuffer() {
-  if (SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION") == nullptr) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-}
+// SDL_FRAMEBUFFER_ACCELERATION in the environment overrides this.
+void ChooseFramebuffer() { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); }
 
 WindowPresenter::WindowPresenter(SDL_Window* window) : window_(window), palette_(ToXrgb(kDefaultPalette)) {
   Resize();
