@@ -23,13 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=61
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -br -nolisten tcp >/dev/null 2>&1 &
-server=$!
-export DISPLAY=":$display"
-
-# until CONDITION WHAT: waits for a shell condition, failing after 20 s.
+# until_true CONDITION WHAT: waits for a shell condition, failing after 20 s.
 until_true() {
   tries=0
   until eval "$1"; do
@@ -41,7 +35,19 @@ until_true() {
     sleep 0.05
   done
 }
-until_true 'xdpyinfo >/dev/null 2>&1' "Xvfb on $DISPLAY"
+
+# An X server on a display nobody holds; another run may take the same
+# number at the same moment, and then the next one is tried.
+display=61
+while :; do
+  while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+  Xvfb ":$display" -screen 0 1280x1024x24 -br -nolisten tcp >/dev/null 2>&1 &
+  server=$!
+  export DISPLAY=":$display"
+  until_true 'xdpyinfo >/dev/null 2>&1 || ! kill -0 "$server" 2>/dev/null' "Xvfb on $DISPLAY"
+  kill -0 "$server" 2>/dev/null && break
+  display=$((display + 1))
+done
 
 cd "$work"
 "$orvex" -s >out.txt 2>err.txt &
