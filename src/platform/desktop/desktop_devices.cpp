@@ -53,7 +53,6 @@ DesktopDevices::~DesktopDevices() {
 
 void DesktopDevices::OpenWindow() {
   if (!videoUp_) {
-    ChooseFramebuffer();
     // Ctrl+C in the terminal stops the program as it stops any other.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // An editor, not a game: the screen saver and the compositor stay.
@@ -79,6 +78,7 @@ void DesktopDevices::OpenWindow() {
       SDL_SetError("no display found");
       FailWindow();
     }
+    ChooseFramebuffer();
     videoUp_ = true;
   }
   SDL_Rect usable{0, 0, 0, 0};

@@ -19,8 +19,12 @@ uint8_t* RowOf(SDL_Surface* s, int y) {
 
 }  // namespace
 
-// SDL_FRAMEBUFFER_ACCELERATION in the environment overrides this.
-void ChooseFramebuffer() { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); }
+void ChooseFramebuffer() {
+  // Other drivers (Wayland, KMS) have no frame of their own: SDL's renderer
+  // provides it. SDL_FRAMEBUFFER_ACCELERATION in the environment overrides.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
 
 WindowPresenter::WindowPresenter(SDL_Window* window) : window_(window), palette_(ToXrgb(kDefaultPalette)) {
   Resize();

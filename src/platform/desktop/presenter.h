@@ -13,11 +13,11 @@ struct SDL_Surface;
 
 namespace orvex {
 
-// Sets SDL's hints for the window's frame before its video subsystem
-// starts: the frame is plain memory that the display shows as it is (on X11
-// a shared-memory image), not a texture of a renderer, which would hold a
-// second copy of the window and on a machine without a GPU run a software
-// OpenGL. A choice the user made in the environment is kept.
+// Sets SDL's hint for the window's frame once its video subsystem runs and
+// before any window has a frame: on X11 the frame is a shared-memory image
+// that the display shows as it is, not a texture of a renderer, which would
+// hold a second copy of the window and on a machine without a GPU run a
+// software OpenGL.
 void ChooseFramebuffer();
 
 // Shows screen images in a window: the palette indices enlarged by whole
