@@ -45,7 +45,8 @@ while :; do
   server=$!
   export DISPLAY=":$display"
   until_true 'xdpyinfo >/dev/null 2>&1 || ! kill -0 "$server" 2>/dev/null' "Xvfb on $DISPLAY"
-  kill -0 "$server" 2>/dev/null && break
+  # Up, and the lock is its own: not a server that took the number first.
+  kill -0 "$server" 2>/dev/null && [ "$(tr -d ' ' <"/tmp/.X$display-lock")" = "$server" ] && break
   display=$((display + 1))
 done
 

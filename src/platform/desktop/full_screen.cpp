@@ -5,7 +5,7 @@
 
 namespace orvex {
 
-#if defined(SDL_VIDEO_DRIVER_X11) && defined(ORVEX_HAVE_X11)
+#if defined(SDL_VIDEO_DRIVER_X11)
 namespace {
 
 // The atoms of a list property of the root window; empty when it has none.
@@ -30,7 +30,7 @@ bool RootListHas(Display* d, Atom property, Atom type, Atom wanted, bool any) {
 #endif
 
 bool WindowManagerDoesFullScreen(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11) && defined(ORVEX_HAVE_X11)
+#if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return true;
