@@ -85,10 +85,10 @@ int ParseOptions(const std::vector<std::string>& argv, Options& options) {
       break;
     }
     if (a == "-h" || a == "--help") {
-      std::cout << kUsage << kHelp << "A script line holds at most " << kMaxScriptLine
-                << " bytes. The type-ahead buffer holds " << Keyboard::kCapacity
-                << " codes: a character\ntakes one, an extended key (an arrow, a function key) two; a key typed into a\n"
-                   "full buffer is lost, with a warning.\n"
+      std::cout << kUsage << kHelp << "A script line holds at most " << kMaxScriptLine << " bytes. The type-ahead buffer\n"
+                << "holds " << Keyboard::kCapacity
+                << " codes: a character takes one, an extended key (an arrow, a function\n"
+                   "key) two; a key typed into a full buffer is lost, with a warning.\n"
                 << kHelpEnd;
       return -1;
     }

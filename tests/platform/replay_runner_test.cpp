@@ -231,6 +231,25 @@ TEST(ReplayRun, TheClockLineGivesTheTitleItsStars) {
   EXPECT_NE(stars("clock 14:03:27.513\n"), afternoon);
 }
 
+// The typed text is everything after the one blank that follows "type".
+TEST(ReplayScript, TypeTakesTheTextAfterOneSpaceOrTab) {
+  const struct Case {
+    const char* line;
+    const char* typed;
+  } cases[] = {
+      {"type\tab", "ab"}, {"type  ab ", " ab "}, {"type\t ab", " ab"}, {"  type ab", "ab"},
+      {"type", ""},        {"type ", ""},         {"type\t", ""},
+  };
+  for (const Case& c : cases) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(ParseScript(c.line, s, error)) << c.line << ": " << error;
+    std::string typed;
+    for (const ScriptEvent& e : s.events) typed += static_cast<char>(e.a);
+    EXPECT_EQ(typed, c.typed) << c.line;
+  }
+}
+
 TEST(ReplayScript, LinesAreCountedBeyondThirtyTwoBits) {
   ScriptParse p;
   p.line = (uint64_t{1} << 32) + 4;
