@@ -91,6 +91,39 @@ TEST(ReplayRunner, CommandLineScriptsAndOutputs) {
   }
 }
 
+// "-" reads the script from standard input, a pipe included, as a file.
+TEST(ReplayRunner, ADashTakesTheScriptFromStandardInput) {
+  using test::RunInput;
+  const struct Case {
+    const char* what;
+    std::string script;
+    RunInput::Kind input;
+    const char* file;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {"through a pipe", "wait 7\n", RunInput::ScriptThroughPipe, "", 124, "", Ended(7)},
+      {"a file", "wait 7\n", RunInput::File, "script.txt", 124, "", Ended(7)},
+      {"a bad line", "wait 7\nfly\n", RunInput::ScriptThroughPipe, "", 125, "",
+       "orvex-replay: standard input: line 2: unknown command 'fly'\n"},
+      {"a device without line ends", "", RunInput::File, "/dev/zero", 125, "",
+       "orvex-replay: standard input: line 1: longer than 4096 bytes\n"},
+      {"a megabyte without line ends", std::string(1 << 20, 'a'), RunInput::ScriptThroughPipe, "", 125, "",
+       "orvex-replay: standard input: line 1: longer than 4096 bytes\n"},
+      {"its first lines", "\xEF\xBB\xBF" "clock 10:00:00.000\nnomouse\n", RunInput::ScriptThroughPipe, "", 0, kNoMouse, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReplayRun run = RunReplayCommand({}, c.script, {"-"}, {}, RunInput{c.input, c.file});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+  ReplayRun shot = RunReplayCommand({}, "wait 20\nshot a.png\nwait 5\n", {"-"}, {}, {RunInput::ScriptThroughPipe, ""});
+  EXPECT_EQ(shot.status, 124);
+  test::ReadShot(shot.dir / "a.png");
+}
+
 // A byte-order mark, blanks of either kind, the longest line and longer
 // ones; a message never repeats more than a little of a bad line.
 TEST(ReplayRunner, LinesAtTheEdges) {
