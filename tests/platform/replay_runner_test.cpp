@@ -11,6 +11,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/replay/script.h"
+#include "platform/replay/script_reader.h"
 #include "support/program_fixture.h"
 #include "support/replay_harness.h"
 #include "ui/mouse.h"
@@ -293,6 +294,37 @@ TEST(ReplayScript, LinesAreCountedBeyondThirtyTwoBits) {
   EXPECT_EQ(events[0].line, (uint64_t{1} << 32) + 5);
   EXPECT_FALSE(ParseScriptLine(p, "fly", events, error));
   EXPECT_EQ(error, "line 4294967302: unknown command 'fly'");
+}
+
+// A script is read twice, to check it and to run it: a file changed in
+// between ends the run instead of running what was not checked.
+TEST(ReplayScript, AScriptChangedAfterItsCheckIsReported) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("orvex-changed-script-" + std::to_string(getpid()) + ".txt");
+  const struct Case {
+    const char* changed;
+    const char* message;
+  } cases[] = {
+      {"wait 5\nfly\n", "the script changed while it ran: line 2: unknown command 'fly'"},
+      {"wait 5\nwait 6\n", "the script changed while it ran"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(file, std::ios::binary) << "wait 5\nkey up\n";
+    ScriptReader reader;
+    Script script;
+    std::string error;
+    ASSERT_TRUE(reader.Open(file.string(), error)) << error;
+    ASSERT_TRUE(reader.Check(script, error)) << error;
+    EXPECT_EQ(script.endTime, 5u);
+    std::ofstream(file, std::ios::binary) << c.changed;
+    try {
+      reader.Refill();
+      ADD_FAILURE() << c.changed;
+    } catch (const ScriptReadFailed& failed) {
+      EXPECT_EQ(failed.message, c.message);
+    }
+  }
+  std::filesystem::remove(file);
 }
 
 // The script is read as the run goes: a long one takes no more memory than
