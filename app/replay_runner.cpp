@@ -27,8 +27,8 @@ constexpr const char* kUsage = "Usage: orvex-replay [OPTION]... SCRIPT [ARG]...\
 constexpr const char* kHelp =
     "Runs the ORVEX sprite editor as 'orvex ARG...' would, but without a window or\n"
     "sound, on a virtual clock, with its mouse and keyboard input taken from SCRIPT,\n"
-    "a regular file of UTF-8 text. Sprite files are read and written in the current\n"
-    "directory.\n"
+    "a regular file of UTF-8 text, or standard input for '-'. Sprite files are read\n"
+    "and written in the current directory.\n"
     "\n"
     "      --log=FILE   write a line to FILE for every beep (T beep HZ) and one when\n"
     "                   the program ends (T exit CODE), T the virtual time in ms\n"
@@ -87,10 +87,10 @@ int ParseOptions(const std::vector<std::string>& argv, Options& options) {
       break;
     }
     if (a == "-h" || a == "--help") {
-      std::cout << kUsage << kHelp << "A script line holds at most " << kMaxScriptLine
-                << " bytes. The type-ahead buffer holds " << Keyboard::kCapacity
-                << " codes: a character\ntakes one, an extended key (an arrow, a function key) two; a key typed into a\n"
-                   "full buffer is lost, with a warning.\n"
+      std::cout << kUsage << kHelp << "A script line holds at most " << kMaxScriptLine << " bytes. The type-ahead buffer\n"
+                << "holds " << Keyboard::kCapacity
+                << " codes: a character takes one, an extended key (an arrow, a function\n"
+                   "key) two; a key typed into a full buffer is lost, with a warning.\n"
                 << kHelpEnd;
       return -1;
     }
@@ -148,13 +148,15 @@ int ReplayMain(const std::vector<std::string>& argv) {
   Options options;
   if (int leave = ParseOptions(argv, options); leave != 0) return leave < 0 ? 0 : leave;
   const std::string& scriptPath = options.scriptPath;
-  const std::string prefix = std::string(kProgram) + ": " + scriptPath + ": ";
+  const bool fromInput = scriptPath == "-";
+  const std::string scriptName = fromInput ? "standard input" : scriptPath;
+  const std::string prefix = std::string(kProgram) + ": " + scriptName + ": ";
 
   ScriptReader reader;
   Script script;
   std::string error;
-  if (!reader.Open(scriptPath, error)) {
-    std::cerr << kProgram << ": cannot read the script " << scriptPath << ": " << error << "\n";
+  if (!(fromInput ? reader.OpenStandardInput(error) : reader.Open(scriptPath, error))) {
+    std::cerr << kProgram << ": cannot read the script " << scriptName << ": " << error << "\n";
     return kFailed;
   }
   if (!reader.Check(script, error)) {

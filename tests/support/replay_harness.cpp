@@ -65,7 +65,7 @@ std::string ReadBytes(const std::filesystem::path& file) {
 }
 
 ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string& script,
-                           const std::vector<std::string>& replayArgs, RunLimits limits) {
+                           const std::vector<std::string>& replayArgs, RunLimits limits, RunInput input) {
   static std::atomic<int> counter{0};
   ReplayRun run;
   run.dir = std::filesystem::temp_directory_path() /
@@ -115,6 +115,34 @@ ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string&
       std::signal(SIGXFSZ, SIG_DFL);
       rlimit limit{limits.fileSize, limits.fileSize};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
+    if (input.kind == RunInput::File) {
+      int in = open(input.file.c_str(), O_RDONLY);
+      if (in < 0 || dup2(in, 0) < 0) _exit(125);
+    }
+    if (input.kind == RunInput::ScriptThroughPipe) {
+      // This process writes the script into the pipe and then waits for
+      // the program, which may stop reading at any point.
+      int ends[2];
+      if (pipe(ends) != 0) _exit(125);
+      pid_t replay = fork();
+      if (replay > 0) {
+        close(ends[0]);
+        std::signal(SIGPIPE, SIG_IGN);
+        std::string bytes = ReadBytes("script.txt");
+        for (std::size_t done = 0; done < bytes.size();) {
+          ssize_t n = write(ends[1], bytes.data() + done, bytes.size() - done);
+          if (n <= 0) break;
+          done += static_cast<std::size_t>(n);
+        }
+        close(ends[1]);
+        int raw = 0;
+        if (waitpid(replay, &raw, 0) != replay || !WIFEXITED(raw)) _exit(126);
+        _exit(WEXITSTATUS(raw));
+      }
+      if (replay < 0 || dup2(ends[0], 0) < 0) _exit(125);
+      close(ends[0]);
+      close(ends[1]);
     }
     std::vector<const char*> argv = {"orvex-replay"};
     for (const std::string& a : replayArgs) argv.push_back(a.c_str());

@@ -44,10 +44,18 @@ constexpr int kCannotDropPrivileges = 126;
 ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& script, RunLimits limits = {},
                         const std::vector<std::string>& args = {}, const std::vector<std::string>& options = {});
 
+// The standard input of a run: the tests' own, a file (a path, or a name
+// in the run's directory), or the bytes of script.txt through a pipe.
+struct RunInput {
+  enum Kind { Inherited, File, ScriptThroughPipe };
+  Kind kind = Inherited;
+  std::string file;
+};
+
 // The same with orvex-replay's whole command line given: `script` is then
 // only the file script.txt of the directory.
 ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string& script,
-                           const std::vector<std::string>& replayArgs, RunLimits limits = {});
+                           const std::vector<std::string>& replayArgs, RunLimits limits = {}, RunInput input = {});
 
 inline ReplayRun RunReplay(const std::string& script, const std::vector<std::string>& args = {}) {
   return RunReplayWith({}, script, {}, args);
