@@ -22,8 +22,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/machine.h"
+#include "platform/replay/replay_devices.h"
 #include "platform/replay/script.h"
 #include "replay_runner.h"
+#include "shell/startup.h"
 
 extern char** environ;
 
@@ -185,8 +188,9 @@ BENCHMARK(BM_ReplaySpeed)
     ->ArgNames({"drags", "process", "busy"})
     ->Unit(benchmark::kMillisecond);
 
-// The share of the drag session that is reading its script (24,000 lines).
-void BM_ReplayParseDragScript(benchmark::State& state) {
+// The drag session in two parts: reading its script (24,000 lines), and
+// the program's run on the script read beforehand.
+void BM_ReplayDragsParse(benchmark::State& state) {
   std::string text = DrawDrags();
   for (auto _ : state) {
     orvex::Script script;
@@ -194,7 +198,25 @@ void BM_ReplayParseDragScript(benchmark::State& state) {
     benchmark::DoNotOptimize(orvex::ParseScript(text, script, error));
   }
 }
-BENCHMARK(BM_ReplayParseDragScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayDragsParse)->Unit(benchmark::kMillisecond);
+
+void BM_ReplayDragsProgram(benchmark::State& state) {
+  orvex::Script script;
+  std::string error;
+  if (!orvex::ParseScript(DrawDrags(), script, error)) state.SkipWithError(error.c_str());
+  double cpuMs = 0, virtualMs = 0;
+  for (auto _ : state) {
+    orvex::ReplayDevices devices(script, nullptr, stdout);
+    orvex::Machine machine(devices);
+    double start = ThreadCpuMs();
+    int status = orvex::RunProgram(machine, {});
+    cpuMs += ThreadCpuMs() - start;
+    virtualMs += static_cast<double>(devices.now());
+    if (status != 0) state.SkipWithError("the program did not end with exit 0");
+  }
+  state.counters["virtual_ms_per_cpu_ms"] = cpuMs > 0 ? virtualMs / cpuMs : 0;
+}
+BENCHMARK(BM_ReplayDragsProgram)->Unit(benchmark::kMillisecond);
 
 void BM_ReplayTitleScreenWait(benchmark::State& state) {
   const auto virtualMs = static_cast<long>(state.range(0));
