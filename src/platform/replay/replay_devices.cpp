@@ -68,6 +68,16 @@ void ReplayDevices::ApplyDue(Machine& m, uint64_t until) {
 }
 
 void ReplayDevices::MouseCall(Machine& m, Registers& r) {
+  // Most calls are the reads of polls with nothing due: kept free of calls.
+  if (r.ax == 3 && now_ < nextDue_ && now_ <= script_.endTime && film_ == nullptr) {
+    MouseInterrupt(m.mouse, r);
+    ++now_;
+    return;
+  }
+  MouseCallInFull(m, r);
+}
+
+void ReplayDevices::MouseCallInFull(Machine& m, Registers& r) {
   ApplyUntil(m, now_);
   if (r.ax != 3) {
     MouseInterrupt(m.mouse, r);
