@@ -2,6 +2,7 @@
 
 #include "canvas/program.h"
 #include "editor/editor_loop.h"
+#include "files/recovery.h"
 #include "platform/stop.h"
 #include "shell/title.h"
 #include "ui/beep.h"
@@ -69,6 +70,11 @@ void Main(Program& p) {
 
 int RunProgram(Machine& m, std::vector<std::string> args) {
   Program p(m, std::move(args));
+  m.keepUnsaved = [&p] { return KeepUnsavedSprite(p); };
+  struct Forget {
+    Machine& m;
+    ~Forget() { m.keepUnsaved = nullptr; }
+  } forget{m};
   try {
     Main(p);
   } catch (const ProgramStop& stop) {
