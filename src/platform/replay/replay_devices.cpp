@@ -129,6 +129,12 @@ void ReplayDevices::Sound(Machine& m, uint16_t hz) {
 }
 
 bool ReplayDevices::CloseRequested(Machine& m) {
+  // Asked at every poll; mostly nothing is due and no close waits.
+  if (now_ < nextDue_ && film_ == nullptr && !closePending_) return false;
+  return CloseRequestedInFull(m);
+}
+
+bool ReplayDevices::CloseRequestedInFull(Machine& m) {
   ApplyUntil(m, now_);
   bool close = closePending_;
   closePending_ = false;
