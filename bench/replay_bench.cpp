@@ -22,8 +22,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/machine.h"
+#include "platform/replay/replay_devices.h"
 #include "platform/replay/script.h"
+#include "platform/replay/script_reader.h"
 #include "replay_runner.h"
+#include "shell/startup.h"
 
 extern char** environ;
 
@@ -119,22 +123,26 @@ double RunHere(const Session& s) {
   return status == 0 ? used : -1;
 }
 
-// CPU ms (user and system) of one run of the real executable.
-double RunProcess(const Session& s) {
-  std::string log = s.log.string(), script = s.script.string();
-  std::vector<char*> argv = {const_cast<char*>(ORVEX_REPLAY_PATH), const_cast<char*>("--log"), log.data(),
-                             script.data(), nullptr};
+// CPU ms (user and system) of one run of a program, -1 unless it exits 0.
+double Spawn(std::vector<char*> argv) {
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  int failed = posix_spawn(&pid, ORVEX_REPLAY_PATH, &actions, nullptr, argv.data(), environ);
+  int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) return -1;
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   return Ms(usage.ru_utime) + Ms(usage.ru_stime);
+}
+
+// One run of the real executable.
+double RunProcess(const Session& s) {
+  std::string log = s.log.string(), script = s.script.string();
+  return Spawn({const_cast<char*>(ORVEX_REPLAY_PATH), const_cast<char*>("--log"), log.data(), script.data()});
 }
 
 // One more core kept busy for as long as it lives.
@@ -185,16 +193,61 @@ BENCHMARK(BM_ReplaySpeed)
     ->ArgNames({"drags", "process", "busy"})
     ->Unit(benchmark::kMillisecond);
 
-// The share of the drag session that is reading its script (24,000 lines).
-void BM_ReplayParseDragScript(benchmark::State& state) {
-  std::string text = DrawDrags();
+// What starting any program costs here: the floor under the own-process
+// figures above.
+void BM_ReplayExecFloor(benchmark::State& state) {
+  double cpuMs = 0;
   for (auto _ : state) {
+    double used = Spawn({const_cast<char*>("/bin/true")});
+    if (used < 0) {
+      state.SkipWithError("/bin/true did not run");
+      break;
+    }
+    cpuMs += used;
+  }
+  state.SetLabel("/bin/true, own process");
+  state.counters["cpu_ms_per_run"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ReplayExecFloor)->Unit(benchmark::kMillisecond);
+
+// The drag session in two parts: reading its script (24,000 lines) as the
+// runner does, checked whole and then read again in pieces, and the
+// program's run on the script read beforehand.
+void BM_ReplayDragsScript(benchmark::State& state) {
+  Session s = Write("drags", DrawDrags());
+  for (auto _ : state) {
+    orvex::ScriptReader reader;
     orvex::Script script;
     std::string error;
-    benchmark::DoNotOptimize(orvex::ParseScript(text, script, error));
+    if (!reader.Open(s.script.string(), error) || !reader.Check(script, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    std::size_t events = 0;
+    for (std::size_t n; (n = reader.Refill().size()) != 0;) events += n;
+    benchmark::DoNotOptimize(events);
   }
+  fs::remove_all(s.dir);
 }
-BENCHMARK(BM_ReplayParseDragScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayDragsScript)->Unit(benchmark::kMillisecond);
+
+void BM_ReplayDragsProgram(benchmark::State& state) {
+  orvex::Script script;
+  std::string error;
+  if (!orvex::ParseScript(DrawDrags(), script, error)) state.SkipWithError(error.c_str());
+  double cpuMs = 0, virtualMs = 0;
+  for (auto _ : state) {
+    orvex::ReplayDevices devices(script, nullptr, stdout);
+    orvex::Machine machine(devices);
+    double start = ThreadCpuMs();
+    int status = orvex::RunProgram(machine, {});
+    cpuMs += ThreadCpuMs() - start;
+    virtualMs += static_cast<double>(devices.now());
+    if (status != 0) state.SkipWithError("the program did not end with exit 0");
+  }
+  state.counters["virtual_ms_per_cpu_ms"] = cpuMs > 0 ? virtualMs / cpuMs : 0;
+}
+BENCHMARK(BM_ReplayDragsProgram)->Unit(benchmark::kMillisecond);
 
 void BM_ReplayTitleScreenWait(benchmark::State& state) {
   const auto virtualMs = static_cast<long>(state.range(0));

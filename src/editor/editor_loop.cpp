@@ -241,6 +241,12 @@ void SelectColour(Program& p, const Loop& loop) {
 void Command(Program& p, Loop& loop) {
   const EditorState& st = p.state;
   bool tools = st.tool != kToolNone;
+  // The editing area comes last; the buttons' tests before it run only
+  // when one of them will hold.
+  if (!loop.ClickedAmong(kRegionExit, kRegionFlip)) {
+    if (tools && loop.Clicked(kRegionEditingArea)) ClickOnCanvas(p, loop);
+    return;
+  }
   if (loop.Clicked(kRegionExit))
     Exit(p, loop);
   else if (loop.Clicked(kRegionLoad))
@@ -261,8 +267,6 @@ void Command(Program& p, Loop& loop) {
     ChooseTool(p, 550, kToolRect, "Click on", "opp. corners");
   else if (tools && loop.Clicked(kRegionFlip))
     Flip(p);
-  else if (tools && loop.Clicked(kRegionEditingArea))
-    ClickOnCanvas(p, loop);
 }
 
 }  // namespace

@@ -64,10 +64,11 @@ constexpr uint16_t RegionUnder(uint16_t x, uint16_t y) {
     if (x < 5 || x > 240 || (x - 5) % 15 > 10) return kNoRegion;
     return static_cast<uint16_t>(first + (x - 5) / 15);
   };
+  // The editing area first: it is where a drag spends its polls.
+  if (x >= 3 && x <= 244 && y >= 34 && y <= 196) return kRegionEditingArea;
   if (y >= 4 && y <= 9) return box(kRegionFirstBank);
   if (y >= 15 && y <= 31) return box(0);
-  if (x >= 3 && x <= 244) return y >= 34 && y <= 196 ? kRegionEditingArea : kNoRegion;
-  if (y < 134 || y > 197 || (y - 134) % 13 > 11) return kNoRegion;
+  if (x <= 244 || y < 134 || y > 197 || (y - 134) % 13 > 11) return kNoRegion;
   auto button = static_cast<uint16_t>(kRegionExit + 2 * ((y - 134) / 13));
   if (x >= 245 && x <= 279) return button;
   if (x >= 282 && x <= 316) return static_cast<uint16_t>(button + 1);

@@ -238,6 +238,17 @@ TEST(EditorLoop, Commands) {
   for (const Case& c : cases) Check(c);
 }
 
+// A 10 x 10 sprite (cells of 16 pixels) and a click on its cell (9, 9) that
+// changes nothing, so NEW asks no question; without shots, which are
+// checked at the last size.
+Session TwoSizes() {
+  Session run;
+  run.Picker();
+  return run.Step("move 60 85\nwait 50\npress left\nwait 50\nrelease left\nwait 600\n")
+      .Click(ColourBox(0))
+      .Click({154, 187}, 300);
+}
+
 TEST(EditorLoop, CellsUnderThePointer) {
   // A 10 x 10 sprite has cells of 16 pixels: x 2..161, y 35..194.
   const Case cases[] = {
@@ -262,6 +273,11 @@ TEST(EditorLoop, CellsUnderThePointer) {
        {},
        124,
        {{1, 1, 15}, {2, 1, 15}, {5, 3, 15}}},
+      {"a new sprite of another size takes its cells by its own cell size",
+       TwoSizes().New(30, 20).Click(ColourBox(15)).CellAt(29, 19).CellAt(3, 2),
+       {880},
+       124,
+       {{3, 2, 15}, {29, 19, 15}}},
       {"DRAW on a cell of the same colour changes nothing",
        Session().New(10, 10).Click(ColourBox(0)).CellAt(3, 3).Click(kExit),
        {220},

@@ -71,6 +71,16 @@ void ReplayDevices::ApplyDue(Machine& m, uint64_t until) {
 }
 
 void ReplayDevices::MouseCall(Machine& m, Registers& r) {
+  // Most calls are the reads of polls with nothing due: kept free of calls.
+  if (r.ax == 3 && now_ < nextDue_ && now_ <= script_.endTime && film_ == nullptr) {
+    MouseInterrupt(m.mouse, r);
+    ++now_;
+    return;
+  }
+  MouseCallInFull(m, r);
+}
+
+void ReplayDevices::MouseCallInFull(Machine& m, Registers& r) {
   ApplyUntil(m, now_);
   if (r.ax != 3) {
     MouseInterrupt(m.mouse, r);
@@ -119,6 +129,12 @@ void ReplayDevices::Sound(Machine& m, uint16_t hz) {
 }
 
 bool ReplayDevices::CloseRequested(Machine& m) {
+  // Asked at every poll; mostly nothing is due and no close waits.
+  if (now_ < nextDue_ && film_ == nullptr && !closePending_) return false;
+  return CloseRequestedInFull(m);
+}
+
+bool ReplayDevices::CloseRequestedInFull(Machine& m) {
   ApplyUntil(m, now_);
   bool close = closePending_;
   closePending_ = false;

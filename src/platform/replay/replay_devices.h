@@ -56,6 +56,8 @@ class ReplayDevices final : public Devices {
     if (until >= nextDue_) ApplyDue(m, until);
   }
   void ApplyDue(Machine& m, uint64_t until);
+  [[gnu::noinline]] void MouseCallInFull(Machine& m, Registers& r);
+  [[gnu::noinline]] bool CloseRequestedInFull(Machine& m);
   void Apply(Machine& m, const ScriptEvent& e);
   void EndIfPast() {
     if (now_ > script_.endTime) throw ReplayEnded{};
