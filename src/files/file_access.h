@@ -34,7 +34,9 @@ class FileReader {
 // then, and after any failure, an old file of that name is untouched.
 //
 // Where no new file can be made beside a writable old one (a folder the
-// user may not write), the old file is rewritten in place instead: its
+// user may not write), or the new one may not take its place (another
+// user's file in a folder with the sticky bit), the old file is rewritten
+// in place instead: its
 // contents are kept in memory and written back if the write fails. That
 // costs the guarantee against a crash or kill in the middle of the write,
 // which can leave the file part new, part old.
@@ -63,6 +65,7 @@ class FileReplacer {
   std::string temp_;
   int fd_ = -1;
   bool inPlace_ = false;
+  bool existing_ = false;  // the target was there when the save began
   std::vector<uint8_t> old_;  // the contents an in-place rewrite may restore
 };
 
