@@ -227,7 +227,7 @@ bool FileReplacer::CommitInPlace(std::span<const uint8_t> bytes) {
   return written;
 }
 
-bool FileReplacer::Create(const std::string& name) {
+bool FileReplacer::Create(const std::string& name, SweptFolders* swept) {
   Discard();
   existing_ = false;
   if (!UsableName(name)) return false;
@@ -248,7 +248,8 @@ bool FileReplacer::Create(const std::string& name) {
   } else if (errno != ENOENT) {
     return false;
   }
-  RemoveStaleTemporaries(DirectoryOf(target_));
+  std::string dir = DirectoryOf(target_);
+  if (swept == nullptr || swept->dirs.insert(dir).second) RemoveStaleTemporaries(dir);
   // The new file lies in the same directory, so the rename cannot cross
   // file systems.
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,6 +44,12 @@ class FileReader {
 //
 // Making a file also removes the new files that dead processes left beside
 // their targets in that folder (see RemoveStaleTemporaries).
+// The folders a run has already rid of dead processes' files: a batch
+// that writes many files into one folder looks through it once.
+struct SweptFolders {
+  std::set<std::string> dirs;
+};
+
 class FileReplacer {
  public:
   FileReplacer() = default;
@@ -52,7 +59,8 @@ class FileReplacer {
 
   // False when the file cannot be made: a missing directory, no right to
   // write there, or an existing file of that name that may not be written.
-  bool Create(const std::string& name);
+  // With `swept`, a folder in it is not looked through again.
+  bool Create(const std::string& name, SweptFolders* swept = nullptr);
   // Writes, flushes to disk, closes and renames; false when any step failed.
   bool Commit(std::span<const uint8_t> bytes);
 
