@@ -22,6 +22,10 @@ namespace orvex {
 namespace {
 
 constexpr const char* kProgram = "orvex-replay";
+// A still picture goes into the film as frames of at most 655.35 s each,
+// so a slow film of a long script would fill the disk: no film may last
+// longer than the longest script (2^40 ms, some 34 years) at full speed.
+constexpr double kLongestFilmMs = 1099511627776.0;
 constexpr const char* kUsage = "Usage: orvex-replay [OPTION]... SCRIPT [ARG]...\n";
 
 constexpr const char* kHelp =
@@ -161,6 +165,11 @@ int ReplayMain(const std::vector<std::string>& argv) {
   }
   if (!reader.Check(script, error)) {
     std::cerr << prefix << error << "\n";
+    return kFailed;
+  }
+  if (!options.filmPath.empty() && static_cast<double>(script.endTime) / options.film.speed > kLongestFilmMs) {
+    std::cerr << kProgram << ": the film would last more than 34 years: " << script.endTime
+              << " ms of script at --film-speed " << options.film.speed << "\n";
     return kFailed;
   }
   std::FILE* log = nullptr;

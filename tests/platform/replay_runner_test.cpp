@@ -153,6 +153,8 @@ TEST(ReplayRunner, LinesAtTheEdges) {
        "orvex-replay: script.txt: line 1: unknown command '" + std::string(40, 'z') + "...'\n"},
       {"a long unknown key", "key " + std::string(4000, 'k') + "\n", 125, "",
        "orvex-replay: script.txt: line 1: unknown key '" + std::string(40, 'k') + "...'\n"},
+      {"a NUL in a shot's name", std::string("wait 1\nshot a\0b.png\n", 20), 125, "",
+       "orvex-replay: script.txt: line 2: shot: a file name holds no NUL\n"},
       {"a long name cut between whole characters", "key " + std::string(39, 'k') + "\xC3\xA9\xC3\xA9\n", 125, "",
        "orvex-replay: script.txt: line 1: unknown key '" + std::string(39, 'k') + "...'\n"},
   };

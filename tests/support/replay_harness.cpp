@@ -77,7 +77,7 @@ ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string&
   std::ofstream(run.dir / "script.txt", std::ios::binary) << script;
   for (const Placed& p : placed) {
     std::filesystem::path at = run.dir / p.name;
-    if (p.kind == Placed::Directory || p.kind == Placed::ReadOnlyDirectory) {
+    if (p.kind == Placed::Directory || p.kind == Placed::ReadOnlyDirectory || p.kind == Placed::SharedDirectory) {
       std::filesystem::create_directories(at);
       continue;
     }
@@ -93,8 +93,10 @@ ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string&
     if (p.kind == Placed::ReadOnlyFile) chmod(at.c_str(), 0444);
     if (p.kind == Placed::SharedFile) chmod(at.c_str(), 0666);
   }
-  for (const Placed& p : placed)
+  for (const Placed& p : placed) {
     if (p.kind == Placed::ReadOnlyDirectory) chmod((run.dir / p.name).c_str(), 0555);
+    if (p.kind == Placed::SharedDirectory) chmod((run.dir / p.name).c_str(), 01777);
+  }
 
   constexpr uid_t kNobody = 65534;
   bool drop = limits.unprivileged && geteuid() == 0;

@@ -18,9 +18,10 @@ struct ReplayRun {
 
 // A file the run finds in its directory when it starts. A SharedFile may
 // be written by anyone, also an unprivileged run; a ReadOnlyDirectory is
-// made read-only once everything is placed.
+// made read-only once everything is placed; a SharedDirectory is one where
+// anyone may make files but only remove their own, as /tmp.
 struct Placed {
-  enum Kind { File, ReadOnlyFile, Directory, Pipe, Link, SharedFile, ReadOnlyDirectory };
+  enum Kind { File, ReadOnlyFile, Directory, Pipe, Link, SharedFile, ReadOnlyDirectory, SharedDirectory };
   std::string name;
   std::string bytes;  // a link's target
   Kind kind = File;
