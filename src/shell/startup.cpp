@@ -67,8 +67,11 @@ void Main(Program& p) {
   Halt(0);
 }
 
-int RunProgram(Machine& m, std::vector<std::string> args) {
+int RunProgram(Machine& m, std::vector<std::string> args) { return RunProgram(m, std::move(args), {}); }
+
+int RunProgram(Machine& m, std::vector<std::string> args, const std::function<void(const Program&)>& started) {
   Program p(m, std::move(args));
+  if (started) started(p);
   try {
     Main(p);
   } catch (const ProgramStop& stop) {
