@@ -28,3 +28,6 @@ TEST_PACKAGES="libgtest-dev libbenchmark-dev clang libclang-rt-14-dev man-db"
 # What the web page (web.sh) and its tests in real browsers add.
 WEB_PACKAGES="emscripten nodejs"
 WEB_TEST_PACKAGES="chromium firefox-esr"
+# From npm, for the browser tests: drives Chromium and Firefox (a version
+# that runs on Debian's Node 18).
+WEB_TEST_NPM_PUPPETEER="23.11.1"

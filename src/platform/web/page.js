@@ -99,7 +99,10 @@ var orvexPage = (function () {
     $('note').textContent = text;
   };
   page.ended = function (code) {
+    page.exitCode = code;
     page.changed = false;
+    if (page.step.reached) page.step.reached(page.step.now);
+    page.step.reached = null;
     $('stage').classList.add('text');
     $('console').textContent += '\nORVEX has ended' + (code ? ' (exit code ' + code + ')' : '') + '. Reload the page to start it again.\n';
   };
@@ -141,6 +144,7 @@ var orvexPage = (function () {
   };
   function stepGo(change) {
     return new Promise((resolve) => {
+      if (page.exitCode !== undefined) return resolve(page.step.now);
       page.step.reached = resolve;
       change();
       const resume = page.step.resume;

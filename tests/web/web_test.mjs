@@ -1,0 +1,167 @@
+// The web page in real browsers against orvex-replay: every view of a
+// script shows the same pixels in the page as in the replay's PNG, the
+// beeps and the exit are the same, and the page's files are real files.
+//
+// node web_test.mjs PUPPETEER_DIR PAGE ORVEX_REPLAY
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { PageDriver, launch } from './page_driver.mjs';
+import { differentPixels, parseScript, readShot, runReplay } from './replay.mjs';
+
+const [puppeteerDir, pagePath, replay] = process.argv.slice(2).map((p) => path.resolve(p));
+const { default: puppeteer } = await import(pathToFileURL(path.join(puppeteerDir, 'lib/esm/puppeteer/puppeteer-core.js')));
+const here = path.dirname(new URL(import.meta.url).pathname);
+const root = path.resolve(here, '../..');
+const pageUrl = (args) => pathToFileURL(pagePath).href + '?' + ['test', ...args].map(encodeURIComponent).join('&');
+
+let failures = 0;
+const check = (ok, what) => {
+  if (!ok) {
+    ++failures;
+    console.log(`  FAILED: ${what}`);
+  }
+  return ok;
+};
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+// Plays `scriptFile` in a page of `browser` and in orvex-replay (with the
+// files `placed`); compares every view, the beeps and the exit code.
+async function playCase(browser, kind, scriptFile, { args = [], placed = {}, page } = {}) {
+  const text = fs.readFileSync(scriptFile, 'utf8');
+  const script = parseScript(text);
+  // The replay writes each view under a name of its own.
+  let n = 0;
+  const renamed = text.replace(/^(\s*view\s+).*$/gm, (_, head) => `${head}view-${n++}.png`);
+  const replayed = runReplay(replay, renamed, args, placed);
+  const driver = page || (await PageDriver.open(browser, pageUrl(args), kind));
+  let views = 0;
+  await driver.play(script, async (e, rgba) => {
+    const shot = readShot(path.join(replayed.dir, `view-${views++}.png`));
+    const differ = differentPixels(rgba, shot);
+    check(differ === 0, `${path.basename(scriptFile)} line ${e.line}, ${e.file}: ${differ} pixels differ`);
+  });
+  const state = await driver.state();
+  check(same(state.beeps, replayed.beeps), `${path.basename(scriptFile)}: beeps ${state.beeps} against ${replayed.beeps}`);
+  check(state.exit === replayed.exit, `${path.basename(scriptFile)}: exit ${state.exit} against ${replayed.exit}`);
+  check(driver.errors.length === 0, `${path.basename(scriptFile)}: page errors ${driver.errors}`);
+  return { driver, replayed, views };
+}
+
+async function timed(name, body) {
+  const start = Date.now();
+  const before = failures;
+  await body();
+  console.log(`${failures === before ? 'ok  ' : 'FAIL'} ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
+}
+
+const scripts = (names) => names.map((n) => path.join(here, 'scripts', n + '.txt'));
+const docs = [path.join(root, 'docs/title.txt'), path.join(root, 'docs/workspace.txt')];
+const tools = scripts(['draw', 'line', 'rect', 'fill', 'circle', 'flip']);
+const started = Date.now();
+
+// ---- Chromium -------------------------------------------------------------
+{
+  const browser = await launch(puppeteer, 'chromium');
+  for (const file of [...docs, ...tools]) {
+    await timed(`chromium: ${path.relative(root, file)}`, async () => {
+      const { driver } = await playCase(browser, 'chromium', file);
+      await driver.page.close();
+    });
+  }
+  await timed('chromium: SAVE and LOAD, the prompt\'s keys, silent with -s', async () => {
+    const { driver, replayed } = await playCase(browser, 'chromium', scripts(['files'])[0], { args: ['-s'] });
+    check(same((await driver.state()).files, ['web1.TPS']), 'the folder holds web1.TPS');
+    check((await driver.file('web1.TPS')).equals(fs.readFileSync(path.join(replayed.dir, 'web1.TPS'))),
+      'web1.TPS is byte for byte what orvex-replay saved');
+    await driver.page.close();
+  });
+  await timed('chromium: Ctrl-Break at the prompt ends the program', async () => {
+    const { driver } = await playCase(browser, 'chromium', scripts(['break'])[0]);
+    await driver.page.close();
+  });
+  await timed('chromium: the leave-page question only while the sprite is unsaved', async () => {
+    // Drawn and not saved: the question comes, and staying keeps the page.
+    const drawn = await playCase(browser, 'chromium', tools[0]);
+    check((await drawn.driver.state()).changed, 'the page knows the sprite is unsaved');
+    await drawn.driver.page.close({ runBeforeUnload: true });
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    check(same(drawn.driver.dialogs, ['beforeunload']), `asked before leaving: ${drawn.driver.dialogs}`);
+    check(!drawn.driver.page.isClosed(), 'the page stays when the user stays');
+    await drawn.driver.page.close();
+    // Saved: no question.
+    const saved = await playCase(browser, 'chromium', scripts(['keep-save'])[0]);
+    check(!(await saved.driver.state()).changed, 'a saved sprite is no unsaved one');
+    const closed = new Promise((resolve) => saved.driver.page.once('close', resolve));
+    await saved.driver.page.close({ runBeforeUnload: true });
+    await closed;
+    check(saved.driver.dialogs.length === 0, `no question after the save: ${saved.driver.dialogs}`);
+  });
+  await browser.close();
+}
+
+// ---- files across browser restarts, Upload and Download --------------------
+await timed('chromium: a saved sprite survives a restart of the browser, a fresh profile lacks it', async () => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-profile-'));
+  let browser = await launch(puppeteer, 'chromium', profile);
+  const saved = await playCase(browser, 'chromium', scripts(['keep-save'])[0]);
+  const keep = fs.readFileSync(path.join(saved.replayed.dir, 'KEEP.TPS'));
+  await browser.close();
+
+  const load = scripts(['keep-load'])[0];
+  browser = await launch(puppeteer, 'chromium', profile);
+  const again = await playCase(browser, 'chromium', load, { placed: { 'KEEP.TPS': keep } });
+  check(same((await again.driver.state()).files, ['KEEP.TPS']), 'the restarted browser has KEEP.TPS');
+  check((await again.driver.file('KEEP.TPS')).equals(keep), 'KEEP.TPS is byte for byte what orvex-replay saved');
+
+  // Download: the file on disk is the file of the folder.
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-downloads-'));
+  const cdp = await again.driver.page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await again.driver.page.select('#files', 'KEEP.TPS');
+  await again.driver.page.click('#download');
+  const downloaded = path.join(downloads, 'KEEP.TPS');
+  while (!fs.existsSync(downloaded)) await new Promise((resolve) => setTimeout(resolve, 20));
+  check(fs.readFileSync(downloaded).equals(keep), 'the download is byte for byte the saved sprite');
+  await browser.close();
+
+  browser = await launch(puppeteer, 'chromium');
+  const fresh = await playCase(browser, 'chromium', load);
+  check(same((await fresh.driver.state()).files, []), 'a fresh profile has no sprites');
+  const found = readShot(path.join(again.replayed.dir, 'view-0.png'));
+  const missing = readShot(path.join(fresh.replayed.dir, 'view-0.png'));
+  check(!found.rgb.equals(missing.rgb), 'loading KEEP and missing it look different');
+  await browser.close();
+});
+
+await timed('chromium: Upload puts a sprite from the disk in the folder byte for byte', async () => {
+  const browser = await launch(puppeteer, 'chromium');
+  const source = runReplay(replay, fs.readFileSync(scripts(['keep-save'])[0], 'utf8'));
+  const bytes = fs.readFileSync(path.join(source.dir, 'KEEP.TPS'));
+  const upload = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-upload-')), 'UP.tps');
+  fs.writeFileSync(upload, bytes);
+  const driver = await PageDriver.open(browser, pageUrl([]), 'chromium');
+  const [chooser] = await Promise.all([driver.page.waitForFileChooser(), driver.page.click('#upload')]);
+  await chooser.accept([upload]);
+  await driver.page.waitForFunction(() => orvexPage.test.files().includes('UP.TPS'), { timeout: 30000 });
+  check((await driver.file('UP.TPS')).equals(bytes), 'UP.TPS is byte for byte the uploaded file');
+  await playCase(browser, 'chromium', scripts(['upload-load'])[0], { placed: { 'UP.TPS': bytes }, page: driver });
+  await browser.close();
+});
+
+// ---- Firefox ---------------------------------------------------------------
+{
+  const browser = await launch(puppeteer, 'firefox');
+  for (const file of [...docs, tools[0]]) {
+    await timed(`firefox: ${path.relative(root, file)}`, async () => {
+      const { driver } = await playCase(browser, 'firefox', file);
+      await driver.page.close();
+    });
+  }
+  await browser.close();
+}
+
+console.log(`web tests: ${failures ? failures + ' failed' : 'all passed'} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+process.exit(failures ? 1 : 0);
