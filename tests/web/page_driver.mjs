@@ -21,9 +21,9 @@ const keyNames = {
 };
 
 export class PageDriver {
-  static async open(browser, url, kind) {
+  static async open(browser, url, kind, viewport = { width: 900, height: 520 }) {
     const page = await browser.newPage();
-    await page.setViewport({ width: 900, height: 520 });
+    await page.setViewport(viewport);
     const driver = new PageDriver(page, kind);
     page.on('pageerror', (e) => driver.errors.push(e.message));
     page.on('dialog', async (dialog) => {
@@ -47,12 +47,15 @@ export class PageDriver {
     this.last = null;
   }
 
-  // Two whole client positions over the screen pixel `p` along one axis.
+  // Two client positions over the screen pixel `p` along one axis: whole
+  // ones where the pixel is two wide (WebDriver wants whole numbers), else
+  // inside the pixel's own span.
   static spots(start, size, count, p) {
     const found = [];
-    for (let c = Math.floor(start + (p * size) / count); found.length < 2; ++c)
+    for (let c = Math.ceil(start + (p * size) / count); c < start + ((p + 1) * size) / count; ++c)
       if (Math.floor(((c - start) * count) / size) === p) found.push(c);
-    return found;
+    if (found.length >= 2) return found;
+    return [start + ((p + 0.5) * size) / count, start + ((p + 0.25) * size) / count];
   }
 
   async inputs() {

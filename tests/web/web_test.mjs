@@ -29,14 +29,14 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
 // Plays `scriptFile` in a page of `browser` and in orvex-replay (with the
 // files `placed`); compares every view, the beeps and the exit code.
-async function playCase(browser, kind, scriptFile, { args = [], placed = {}, page } = {}) {
+async function playCase(browser, kind, scriptFile, { args = [], placed = {}, page, viewport } = {}) {
   const text = fs.readFileSync(scriptFile, 'utf8');
   const script = parseScript(text);
   // The replay writes each view under a name of its own.
   let n = 0;
   const renamed = text.replace(/^(\s*view\s+).*$/gm, (_, head) => `${head}view-${n++}.png`);
   const replayed = runReplay(replay, renamed, args, placed);
-  const driver = page || (await PageDriver.open(browser, pageUrl(args), kind));
+  const driver = page || (await PageDriver.open(browser, pageUrl(args), kind, viewport));
   let views = 0;
   await driver.play(script, async (e, rgba) => {
     const shot = readShot(path.join(replayed.dir, `view-${views++}.png`));
@@ -71,6 +71,34 @@ const started = Date.now();
       await driver.page.close();
     });
   }
+  // The pointer lands on the same pixels at any density and size.
+  for (const viewport of [
+    { width: 900, height: 520, deviceScaleFactor: 2 },
+    { width: 700, height: 400, deviceScaleFactor: 1.5 },
+    { width: 560, height: 330, deviceScaleFactor: 1.25 },
+  ]) {
+    await timed(`chromium: draw.txt at ${viewport.width} x ${viewport.height}, ${viewport.deviceScaleFactor} device pixels a pixel`, async () => {
+      const { driver } = await playCase(browser, 'chromium', tools[0], { viewport });
+      await driver.page.close();
+    });
+  }
+  await timed('chromium: on the live clock, GO opens the workspace as orvex-replay shows it', async () => {
+    const replayed = runReplay(replay, 'wait 20\nclick 160 175\nwait 1000\nview live.png\n');
+    const shot = readShot(path.join(replayed.dir, 'live.png'));
+    const driver = await PageDriver.open(browser, pathToFileURL(pagePath).href, 'chromium');
+    await driver.page.waitForFunction(() => orvexPage.test.frames() > 0);
+    await driver.move(160, 175);
+    await driver.button(true, 'left');
+    await driver.button(false, 'left');
+    let differ = -1;
+    for (let tries = 0; tries < 300 && differ !== 0; ++tries) {
+      if (tries) await new Promise((resolve) => setTimeout(resolve, 100));
+      differ = differentPixels(Buffer.from(await driver.page.evaluate(() => orvexPage.test.picture()), 'base64'), shot);
+    }
+    check(differ === 0, `the workspace: ${differ} pixels differ`);
+    check(driver.errors.length === 0, `page errors ${driver.errors}`);
+    await driver.page.close();
+  });
   await timed('chromium: SAVE and LOAD, the prompt\'s keys, silent with -s', async () => {
     const { driver, replayed } = await playCase(browser, 'chromium', scripts(['files'])[0], { args: ['-s'] });
     check(same((await driver.state()).files, ['web1.TPS']), 'the folder holds web1.TPS');

@@ -158,11 +158,16 @@ var orvexPage = (function () {
     // The picture as it is now, as 320 x 200 RGBA in base64.
     view: async () => {
       await stepGo(() => page.queue.push([7, 0, 0]));
+      return page.test.picture();
+    },
+    // The picture last drawn.
+    picture: () => {
       const data = sourceContext.getImageData(0, 0, 320, 200).data;
       let text = '';
       for (let i = 0; i < data.length; i += 8192) text += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
       return btoa(text);
     },
+    frames: () => page.frames,
     beeps: () => page.step.beeps.slice(),
     started: () => page.step.now >= 0,
     changed: () => page.changed,
