@@ -153,6 +153,19 @@ await timed('chromium: a saved sprite survives a restart of the browser, a fresh
   const downloaded = path.join(downloads, 'KEEP.TPS');
   while (!fs.existsSync(downloaded)) await new Promise((resolve) => setTimeout(resolve, 20));
   check(fs.readFileSync(downloaded).equals(keep), 'the download is byte for byte the saved sprite');
+  // Export PNG: the sprite's pixels in the screen's colours.
+  await again.driver.page.click('#png');
+  const exported = path.join(downloads, 'KEEP.png');
+  while (!fs.existsSync(exported)) await new Promise((resolve) => setTimeout(resolve, 20));
+  const png = readShot(exported), screen = readShot(path.join(saved.replayed.dir, 'view-0.png'));
+  const w = keep.readUInt16LE(0), h = keep.readUInt16LE(2);
+  let wrong = png.width === w && png.height === h ? 0 : -1;
+  for (let y = 0; y < h && wrong >= 0; ++y)
+    for (let x = 0; x < w; ++x) {
+      const at = 3 * (y * w + x), on = 3 * ((37 + y) * 320 + 250 + x);
+      if (!png.rgb.subarray(at, at + 3).equals(screen.rgb.subarray(on, on + 3))) ++wrong;
+    }
+  check(wrong === 0, `the exported PNG is the sprite of the preview (${wrong})`);
   await browser.close();
 
   browser = await launch(puppeteer, 'chromium');

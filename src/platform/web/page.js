@@ -24,7 +24,6 @@ var orvexPage = (function () {
   const sourceContext = source.getContext('2d');
   const image = sourceContext.createImageData(320, 200);
   const rgba = new Uint32Array(image.data.buffer);
-  const big = document.createElement('canvas');
   const palette = new Uint32Array(256);
   const paletteRgb = new Uint8Array(768);
   let indices = new Uint8Array(64000);
@@ -37,8 +36,8 @@ var orvexPage = (function () {
   };
 
   // The largest 4:3 box in device pixels, a whole multiple of 320 x 240
-  // where one fits; the picture is enlarged by whole numbers first and only
-  // the last step, below one pixel, is smooth.
+  // where one fits. The canvas holds the picture enlarged by whole numbers;
+  // the last step to the box, below one pixel, is the browser's smooth one.
   function layout() {
     const area = $('stage');
     const ratio = window.devicePixelRatio || 1;
@@ -51,14 +50,12 @@ var orvexPage = (function () {
       w = 320 * k;
       h = 240 * k;
     }
-    canvas.width = w;
-    canvas.height = h;
+    canvas.width = 320 * Math.max(1, Math.floor(w / 320));
+    canvas.height = 200 * Math.max(1, Math.floor(h / 200));
     canvas.style.width = w / ratio + 'px';
     canvas.style.height = h / ratio + 'px';
     canvas.style.left = Math.floor((availW - w) / 2) / ratio + 'px';
     canvas.style.top = Math.floor((availH - h) / 2) / ratio + 'px';
-    big.width = 320 * Math.max(1, Math.floor(w / 320));
-    big.height = 200 * Math.max(1, Math.floor(h / 200));
     draw();
   }
 
@@ -66,13 +63,10 @@ var orvexPage = (function () {
     framePending = false;
     for (let i = 0; i < 64000; ++i) rgba[i] = palette[indices[i]];
     sourceContext.putImageData(image, 0, 0);
-    const bigContext = big.getContext('2d');
-    bigContext.imageSmoothingEnabled = false;
-    bigContext.drawImage(source, 0, 0, big.width, big.height);
     const context = canvas.getContext('2d');
-    context.imageSmoothingEnabled = true;
-    context.drawImage(big, 0, 0, canvas.width, canvas.height);
-    ++page.frames;
+    context.imageSmoothingEnabled = false;
+    context.drawImage(source, 0, 0, canvas.width, canvas.height);
+    if (!page.frames++) page.firstFrame = performance.now();
   }
 
   page.present = function (pixels, immediate) {
