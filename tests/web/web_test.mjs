@@ -203,6 +203,17 @@ await timed('chromium: Upload puts a sprite from the disk in the folder byte for
   }
   await browser.close();
 }
+await timed('firefox: a saved sprite survives a restart of the browser', async () => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-profile-'));
+  let browser = await launch(puppeteer, 'firefox', profile);
+  const saved = await playCase(browser, 'firefox', scripts(['keep-save'])[0]);
+  const keep = fs.readFileSync(path.join(saved.replayed.dir, 'KEEP.TPS'));
+  await browser.close();
+  browser = await launch(puppeteer, 'firefox', profile);
+  const again = await playCase(browser, 'firefox', scripts(['keep-load'])[0], { placed: { 'KEEP.TPS': keep } });
+  check((await again.driver.file('KEEP.TPS')).equals(keep), 'KEEP.TPS is byte for byte what orvex-replay saved');
+  await browser.close();
+});
 
 console.log(`web tests: ${failures ? failures + ' failed' : 'all passed'} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 process.exit(failures ? 1 : 0);
