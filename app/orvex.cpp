@@ -1,3 +1,4 @@
+#include <csignal>
 #include <memory>
 #include <string>
 #include <utility>
@@ -8,6 +9,9 @@
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
+  // A write past a file-size limit fails as a write, reported like a full
+  // disk, instead of ending the program with unsaved work.
+  std::signal(SIGXFSZ, SIG_IGN);
   orvex::DesktopDevices devices;
   // The machine holds the whole screen; it lives on the heap, not the stack.
   auto machine = std::make_unique<orvex::Machine>(devices);

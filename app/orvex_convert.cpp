@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -5,5 +6,8 @@
 #include "convert/convert_main.h"
 
 int main(int argc, char** argv) {
+  // A write past a file-size limit fails as a write, reported like a full
+  // disk, instead of ending the program with unsaved work.
+  std::signal(SIGXFSZ, SIG_IGN);
   return orvex::ConvertMain(std::vector<std::string>(argv, argv + argc), std::cout, std::cerr);
 }

@@ -1,8 +1,12 @@
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "replay_runner.h"
 
 int main(int argc, char** argv) {
+  // A write past a file-size limit fails as a write, reported like a full
+  // disk, instead of ending the program with unsaved work.
+  std::signal(SIGXFSZ, SIG_IGN);
   return orvex::ReplayMain(std::vector<std::string>(argv, argv + argc));
 }

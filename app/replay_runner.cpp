@@ -1,72 +1,212 @@
 #include "replay_runner.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <iostream>
-#include <sstream>
 
 #include "platform/machine.h"
+#include "platform/output_file.h"
+#include "platform/replay/film.h"
 #include "platform/replay/replay_devices.h"
+#include "platform/replay/script_reader.h"
 #include "shell/startup.h"
 
+#ifndef ORVEX_VERSION
+#define ORVEX_VERSION "unknown"
+#endif
+
 namespace orvex {
+namespace {
+
+constexpr const char* kProgram = "orvex-replay";
+constexpr const char* kUsage = "Usage: orvex-replay [OPTION]... SCRIPT [ARG]...\n";
+
+constexpr const char* kHelp =
+    "Runs the ORVEX sprite editor as 'orvex ARG...' would, but without a window or\n"
+    "sound, on a virtual clock, with its mouse and keyboard input taken from SCRIPT,\n"
+    "a regular file of UTF-8 text. Sprite files are read and written in the current\n"
+    "directory.\n"
+    "\n"
+    "      --log=FILE   write a line to FILE for every beep (T beep HZ) and one when\n"
+    "                   the program ends (T exit CODE), T the virtual time in ms\n"
+    "      --film=FILE  write the run to FILE as an animated GIF, pointer included\n"
+    "      --film-scale=N   each screen pixel as N x N in the film, 1 to 8\n"
+    "      --film-speed=X   the film plays X times as fast as the run\n"
+    "  -h, --help       show this help and exit\n"
+    "      --version    show the version and exit\n"
+    "\n"
+    "Script lines, one a line; blank lines and lines starting with # are skipped:\n"
+    "  nomouse, novga, clock HH:MM:SS.mmm   first lines only: no mouse driver,\n"
+    "                   a display that is not VGA, the time of day at the start\n"
+    "  wait MS          the script's time moves on by MS milliseconds\n"
+    "  move X Y         the pointer goes to (X, Y), 1..320 and 1..200\n"
+    "  press B, release B   mouse button left, right or middle goes down or up\n"
+    "  click X Y        move X Y, press left, wait 50, release left\n"
+    "  type TEXT        a keystroke for each character (code page 437)\n"
+    "  key NAME         one keystroke: enter, esc, backspace, tab, ctrl-a..ctrl-z,\n"
+    "                   up, down, left, right, home, end, pgup, pgdn, ins, del,\n"
+    "                   f1..f10, ctrl-break\n"
+    "  shot FILE        the screen as an indexed PNG, without the pointer\n"
+    "  view FILE        the same with the pointer\n"
+    "Every read of the mouse and every test of the keyboard costs 1 ms, a pause\n"
+    "and a beep their length.\n";
+
+constexpr const char* kHelpEnd =
+    "\n"
+    "Exit status: the program's own; 124 the script ended with the program still\n"
+    "running; 125 a usage error, a script that is not a readable regular file, a\n"
+    "bad or too long script line, or a shot, log or film that cannot be written.\n";
+
+constexpr int kFailed = 125;
+
+struct Options {
+  std::string logPath;
+  std::string filmPath;
+  Film::Options film;
+  std::string scriptPath;
+  std::vector<std::string> args;
+};
+
+// 0 to go on, -1 to leave with success, else the status to leave with.
+// Options come before SCRIPT; everything after it goes to the program.
+int ParseOptions(const std::vector<std::string>& argv, Options& options) {
+  auto usageError = [](const std::string& message) {
+    std::cerr << kProgram << ": " << message << "\n" << kUsage << "Try 'orvex-replay --help' for more information.\n";
+    return kFailed;
+  };
+  std::size_t at = 1;
+  for (; at < argv.size(); ++at) {
+    const std::string& a = argv[at];
+    if (a == "--") {
+      ++at;
+      break;
+    }
+    if (a == "-h" || a == "--help") {
+      std::cout << kUsage << kHelp << "A script line holds at most " << kMaxScriptLine
+                << " bytes. The type-ahead buffer holds " << Keyboard::kCapacity
+                << " codes: a character\ntakes one, an extended key (an arrow, a function key) two; a key typed into a\n"
+                   "full buffer is lost, with a warning.\n"
+                << kHelpEnd;
+      return -1;
+    }
+    if (a == "--version") {
+      std::cout << kProgram << " " << ORVEX_VERSION << "\n";
+      return -1;
+    }
+    // An option takes its value as --NAME=VALUE or as the next word.
+    std::string name = a, value;
+    bool hasValue = false;
+    if (std::size_t eq = a.find('='); a.starts_with("--") && eq != std::string::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+      hasValue = true;
+    }
+    if (name == "--log" || name == "--film" || name == "--film-scale" || name == "--film-speed") {
+      if (!hasValue) {
+        if (at + 1 >= argv.size()) return usageError("option '" + name + "' needs a value");
+        value = argv[++at];
+      }
+      if (value.empty()) return usageError("option '" + name + "' needs a value");
+    } else if (a.size() > 1 && a[0] == '-') {
+      return usageError("unknown option '" + a.substr(0, 40) + (a.size() > 40 ? "...'" : "'"));
+    } else {
+      break;
+    }
+    if (name == "--log") {
+      options.logPath = value;
+    } else if (name == "--film") {
+      options.filmPath = value;
+    } else {
+      char* end = nullptr;
+      double number = std::strtod(value.c_str(), &end);
+      bool whole = name == "--film-scale";
+      if (*end != '\0' || !(number > 0) || number > (whole ? 8 : 1000) ||
+          (whole && number != static_cast<int>(number)))
+        return usageError("option '" + name + "' takes " +
+                          (whole ? "a whole number 1 to 8" : "a number above 0 up to 1000") + ", not '" +
+                          value.substr(0, 40) + "'");
+      if (whole)
+        options.film.scale = static_cast<int>(number);
+      else
+        options.film.speed = number;
+    }
+  }
+  if (at >= argv.size()) return usageError("no script");
+  options.scriptPath = argv[at];
+  options.args.assign(argv.begin() + static_cast<std::ptrdiff_t>(at) + 1, argv.end());
+  return 0;
+}
+
+}  // namespace
 
 int ReplayMain(const std::vector<std::string>& argv) {
-  const char* usage = "usage: orvex-replay [--log FILE] SCRIPT [ARG...]\n";
-  std::size_t at = 1;
-  std::string logPath;
-  if (at < argv.size() && argv[at] == "--log") {
-    if (at + 1 >= argv.size()) {
-      std::cerr << "replay: --log needs a file\n" << usage;
-      return 125;
-    }
-    logPath = argv[at + 1];
-    at += 2;
-  }
-  if (at >= argv.size()) {
-    std::cerr << usage;
-    return 125;
-  }
-  const std::string& scriptPath = argv[at];
-  std::vector<std::string> args(argv.begin() + static_cast<std::ptrdiff_t>(at) + 1, argv.end());
+  Options options;
+  if (int leave = ParseOptions(argv, options); leave != 0) return leave < 0 ? 0 : leave;
+  const std::string& scriptPath = options.scriptPath;
+  const std::string prefix = std::string(kProgram) + ": " + scriptPath + ": ";
 
-  std::ifstream in(scriptPath, std::ios::binary);
-  if (!in) {
-    std::cerr << "replay: cannot read the script " << scriptPath << "\n";
-    return 125;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
+  ScriptReader reader;
   Script script;
   std::string error;
-  if (!ParseScript(text.str(), script, error)) {
-    std::cerr << "replay: " << scriptPath << ": " << error << "\n";
-    return 125;
+  if (!reader.Open(scriptPath, error)) {
+    std::cerr << kProgram << ": cannot read the script " << scriptPath << ": " << error << "\n";
+    return kFailed;
+  }
+  if (!reader.Check(script, error)) {
+    std::cerr << prefix << error << "\n";
+    return kFailed;
   }
   std::FILE* log = nullptr;
-  if (!logPath.empty() && (log = std::fopen(logPath.c_str(), "w")) == nullptr) {
-    std::cerr << "replay: cannot write the log " << logPath << "\n";
-    return 125;
+  if (!options.logPath.empty()) {
+    int fd = OpenOutputFile(options.logPath, error);
+    if (fd < 0 || (log = fdopen(fd, "w")) == nullptr) {
+      if (fd >= 0) close(fd);
+      std::cerr << kProgram << ": cannot write the log " << options.logPath << ": " << error << "\n";
+      return kFailed;
+    }
   }
 
+  Film film;
+  if (!options.filmPath.empty() && !film.Open(options.filmPath, options.film, error)) {
+    std::cerr << kProgram << ": " << error << "\n";
+    if (log != nullptr) std::fclose(log);
+    return kFailed;
+  }
   ReplayDevices devices(script, log, stdout);
+  if (!options.filmPath.empty()) devices.SetFilm(&film);
+  devices.WarnTo(stderr, prefix);
   Machine machine(devices);
   machine.mouse.installed = !script.noMouse;
   if (script.noVga) machine.screen.adapter = kEga;
   int status = 0;
   try {
-    status = RunProgram(machine, std::move(args));
+    status = RunProgram(machine, std::move(options.args));
     devices.LogEvent("exit " + std::to_string(status));
   } catch (const ReplayEnded&) {
-    std::cerr << "replay: script ended at " << script.endTime << " ms with the program still running\n";
+    std::cerr << kProgram << ": script ended at " << script.endTime << " ms with the program still running\n";
     status = 124;
   } catch (const ReplayShotFailed& failed) {
-    std::cerr << "replay: " << scriptPath << ": " << failed.message << "\n";
-    status = 125;
+    std::cerr << prefix << failed.message << "\n";
+    status = kFailed;
+  } catch (const ScriptReadFailed& failed) {
+    std::cerr << prefix << failed.message << "\n";
+    status = kFailed;
+  }
+  if (!options.filmPath.empty()) {
+    // A script that ran out ends the film where the script ends.
+    uint64_t end = status == 124 ? std::min(devices.now(), script.endTime) : devices.now();
+    film.Observe(machine, end);
+    if (!film.Close(end, error)) {
+      std::cerr << kProgram << ": " << error << " " << options.filmPath << "\n";
+      if (status == 0) status = kFailed;
+    }
   }
   if (log != nullptr && std::fclose(log) != 0) {
-    std::cerr << "replay: cannot write the log " << logPath << "\n";
-    if (status == 0) status = 125;
+    std::cerr << kProgram << ": cannot write the log " << options.logPath << "\n";
+    if (status == 0) status = kFailed;
   }
   return status;
 }

@@ -1,16 +1,200 @@
-// Replay speed: how many virtual milliseconds the headless platform runs
-// for each wall-clock millisecond, on a long script of a waiting program.
+// Replay speed: how many virtual milliseconds orvex-replay runs for each
+// millisecond of CPU, start-up and script included, on two long sessions:
+// two minutes of idle editing and two minutes of random DRAW drags on a
+// 60 x 40 sprite. Each runs in this process (ReplayMain) and as its own
+// process (exec, loading and all), on a quiet machine and with one more core
+// kept busy. The virtual time is the one the run's log gives at its exit.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/replay/script.h"
 #include "replay_runner.h"
 
+extern char** environ;
+
 namespace {
+
+namespace fs = std::filesystem;
+
+// Past the title screen, NEW, and the size picker taken as it opens: an
+// empty 60 x 40 sprite with cells of 4 pixels from (2, 35), tool DRAW.
+const char* const kNewSprite =
+    "wait 10\nclick 160 175\nwait 300\nclick 299 153\nwait 700\npress left\nwait 50\nrelease left\nwait 600\n";
+constexpr int kSessionMs = 120'000;
+
+// A small fixed generator, so every run replays the same session.
+struct Random {
+  uint32_t state;
+  int Below(int n) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 8) % static_cast<uint32_t>(n));
+  }
+};
+
+std::string Cell(Random& random) {
+  return std::to_string(4 * random.Below(60) + 4) + " " + std::to_string(4 * random.Below(40) + 37);
+}
+
+// The pointer rests over the canvas, moved once a second, no button down.
+std::string IdleEditing() {
+  Random random{2};
+  std::ostringstream s;
+  s << kNewSprite;
+  for (int t = 0; t < kSessionMs; t += 1000) s << "move " << Cell(random) << "\nwait 1000\n";
+  s << "click 262 140\nwait 300\n";  // EXIT: nothing changed, no question
+  return s.str();
+}
+
+// One-second drags, a move every 10 ms to a random cell, each in a new
+// colour picked from the strip first.
+std::string DrawDrags() {
+  Random random{1};
+  std::ostringstream s;
+  s << kNewSprite;
+  for (int t = 0; t < kSessionMs; t += 1020) {
+    s << "click " << 15 * random.Below(16) + 10 << " 23\nwait 5\n";
+    s << "move " << Cell(random) << "\npress left\n";
+    for (int k = 0; k < 100; ++k) s << "wait 10\nmove " << Cell(random) << "\n";
+    s << "wait 10\nrelease left\nwait 5\n";
+  }
+  s << "click 262 140\nwait 300\nclick 298 120\nwait 300\n";  // EXIT, "No" to saving
+  return s.str();
+}
+
+struct Session {
+  fs::path dir, script, log;
+};
+
+Session Write(const char* name, const std::string& text) {
+  Session s;
+  s.dir = fs::temp_directory_path() / ("orvex-bench-" + std::to_string(::getpid()));
+  fs::create_directories(s.dir);
+  s.script = s.dir / (std::string(name) + ".txt");
+  s.log = s.dir / (std::string(name) + ".log");
+  std::ofstream(s.script) << text;
+  return s;
+}
+
+// The virtual time of the run's end, from the last line of its log
+// ("<T> exit 0"); 0 when the run did not end that way.
+double VirtualEnd(const fs::path& log) {
+  std::ifstream in(log);
+  std::string line, last;
+  while (std::getline(in, line)) last = line;
+  std::istringstream words(last);
+  double t = 0;
+  std::string what, code;
+  if (!(words >> t >> what >> code) || what != "exit" || code != "0") return 0;
+  return t;
+}
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double Ms(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; }
+
+// CPU ms of one run in this process.
+double RunHere(const Session& s) {
+  double start = ThreadCpuMs();
+  int status = orvex::ReplayMain({"orvex-replay", "--log", s.log.string(), s.script.string()});
+  double used = ThreadCpuMs() - start;
+  return status == 0 ? used : -1;
+}
+
+// CPU ms (user and system) of one run of the real executable.
+double RunProcess(const Session& s) {
+  std::string log = s.log.string(), script = s.script.string();
+  std::vector<char*> argv = {const_cast<char*>(ORVEX_REPLAY_PATH), const_cast<char*>("--log"), log.data(),
+                             script.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int failed = posix_spawn(&pid, ORVEX_REPLAY_PATH, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return Ms(usage.ru_utime) + Ms(usage.ru_stime);
+}
+
+// One more core kept busy for as long as it lives.
+class BusyCore {
+ public:
+  explicit BusyCore(bool on) {
+    if (on)
+      spinner_ = std::thread([this] {
+        volatile uint64_t n = 0;
+        while (!stop_.load(std::memory_order_relaxed)) n = n + 1;
+      });
+  }
+  ~BusyCore() {
+    stop_ = true;
+    if (spinner_.joinable()) spinner_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread spinner_;
+};
+
+// Arguments: the session (0 idle editing, 1 DRAW drags), how it runs (0 in
+// this process, 1 as its own process), and whether another core is busy.
+void BM_ReplaySpeed(benchmark::State& state) {
+  bool drags = state.range(0) == 1, process = state.range(1) == 1, busy = state.range(2) == 1;
+  Session s = drags ? Write("drags", DrawDrags()) : Write("idle", IdleEditing());
+  BusyCore core(busy);
+  double cpuMs = 0, virtualMs = 0;
+  for (auto _ : state) {
+    double used = process ? RunProcess(s) : RunHere(s);
+    double end = VirtualEnd(s.log);
+    if (used < 0 || end == 0) {
+      state.SkipWithError("the replay did not end with exit 0");
+      break;
+    }
+    cpuMs += used;
+    virtualMs += end;
+  }
+  state.SetLabel(std::string(drags ? "DRAW drags" : "idle editing") + (process ? ", own process" : ", in process") +
+                 (busy ? ", another core busy" : ""));
+  state.counters["virtual_ms_per_cpu_ms"] = cpuMs > 0 ? virtualMs / cpuMs : 0;
+  state.counters["cpu_ms_per_run"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+  fs::remove_all(s.dir);
+}
+BENCHMARK(BM_ReplaySpeed)
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgNames({"drags", "process", "busy"})
+    ->Unit(benchmark::kMillisecond);
+
+// The share of the drag session that is reading its script (24,000 lines).
+void BM_ReplayParseDragScript(benchmark::State& state) {
+  std::string text = DrawDrags();
+  for (auto _ : state) {
+    orvex::Script script;
+    std::string error;
+    benchmark::DoNotOptimize(orvex::ParseScript(text, script, error));
+  }
+}
+BENCHMARK(BM_ReplayParseDragScript)->Unit(benchmark::kMillisecond);
 
 void BM_ReplayTitleScreenWait(benchmark::State& state) {
   const auto virtualMs = static_cast<long>(state.range(0));

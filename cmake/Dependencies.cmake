@@ -15,6 +15,11 @@ if(NOT ZLIB_FOUND)
   message(FATAL_ERROR "zlib not found: install the Debian package zlib1g-dev")
 endif()
 
+find_package(GIF)
+if(NOT GIF_FOUND)
+  message(FATAL_ERROR "giflib not found: install the Debian package libgif-dev")
+endif()
+
 if(ORVEX_DESKTOP)
   pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
   if(NOT SDL2_FOUND)

@@ -1,23 +1,76 @@
-// Arbitrary bytes as a replay script: parsing never crashes or hangs, and a
-// script that parses has its events in order of time within its end.
+// Arbitrary bytes as a replay script: parsing never crashes or hangs, a
+// script that parses has its events in order of time within its end, and
+// the same bytes read from a file as a run reads them give the very same
+// events, the same first lines and the same error.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "platform/replay/script.h"
+#include "platform/replay/script_reader.h"
+
+namespace {
+
+void Require(bool ok) {
+  if (!ok) std::abort();
+}
+
+bool Same(const orvex::ScriptEvent& a, const orvex::ScriptEvent& b) {
+  return a.kind == b.kind && a.time == b.time && a.line == b.line && a.a == b.a && a.b == b.b && a.file == b.file;
+}
+
+// One file for every input of the run, rewritten each time.
+const std::string& ScratchFile() {
+  static const std::string path = [] {
+    char name[] = "/tmp/orvex-fuzz-script-XXXXXX";
+    int fd = mkstemp(name);
+    Require(fd >= 0);
+    close(fd);
+    return std::string(name);
+  }();
+  return path;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   orvex::Script script;
   std::string error;
-  if (orvex::ParseScript(text, script, error)) {
+  bool parsed = orvex::ParseScript(text, script, error);
+  if (parsed) {
     uint64_t last = 0;
     for (const orvex::ScriptEvent& e : script.events) {
-      if (e.time < last || e.time > script.endTime) std::abort();
+      Require(e.time >= last && e.time <= script.endTime);
       last = e.time;
     }
-  } else if (error.rfind("line ", 0) != 0) {
-    std::abort();
+  } else {
+    Require(error.rfind("line ", 0) == 0);
   }
+
+  int fd = open(ScratchFile().c_str(), O_WRONLY | O_TRUNC);
+  Require(fd >= 0 && write(fd, data, size) == static_cast<ssize_t>(size) && close(fd) == 0);
+  orvex::ScriptReader reader;
+  orvex::Script streamed;
+  std::string streamError;
+  Require(reader.Open(ScratchFile(), streamError));
+  bool checked = reader.Check(streamed, streamError);
+  Require(checked == parsed);
+  if (!parsed) {
+    Require(streamError == error);
+    return 0;
+  }
+  Require(streamed.noMouse == script.noMouse && streamed.noVga == script.noVga && streamed.clock == script.clock &&
+          streamed.endTime == script.endTime && streamed.more == &reader);
+  std::size_t next = 0;
+  for (;;) {
+    const std::vector<orvex::ScriptEvent>& events = reader.Refill();
+    if (events.empty()) break;
+    for (const orvex::ScriptEvent& e : events) Require(next < script.events.size() && Same(e, script.events[next++]));
+  }
+  Require(next == script.events.size());
   return 0;
 }

@@ -74,19 +74,26 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// A path for telling files apart: links resolved, "a/../b" made "b".
+// A path for telling files apart, the same before and after the file is
+// made: an existing file with its links resolved, else its directory's
+// canonical path and its own name.
 std::string Identity(const std::string& name) {
   std::error_code ec;
-  fs::path p = fs::weakly_canonical(fs::path(name), ec);
-  if (ec) p = fs::absolute(fs::path(name), ec).lexically_normal();
-  return p.string();
+  fs::path p(name);
+  fs::path whole = fs::canonical(p, ec);
+  if (!ec) return whole.string();
+  fs::path dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+  fs::path real = fs::canonical(dir, ec);
+  if (ec) real = fs::absolute(dir, ec).lexically_normal();
+  return (real / p.filename()).string();
 }
 
-// Reads at most `limit` bytes of a regular file. With `refuseLarger` a
-// longer file is an error, otherwise the rest is ignored.
-bool ReadInput(const std::string& name, std::size_t limit, bool refuseLarger, std::vector<uint8_t>& bytes,
+constexpr const char* kTooLarge = "more than 16 MiB, too large for a sprite's PNG";
+
+// Opens a regular file for reading. With `refuseLarger` a file known to be
+// longer than `limit` is refused unread.
+bool OpenInput(const std::string& name, std::size_t limit, bool refuseLarger, FileReader& reader,
                std::string& error) {
-  const char* tooLarge = "more than 16 MiB, too large for a sprite's PNG";
   struct stat st {};
   if (::stat(name.c_str(), &st) != 0) {
     error = std::strerror(errno);
@@ -100,17 +107,22 @@ bool ReadInput(const std::string& name, std::size_t limit, bool refuseLarger, st
     error = "not a regular file";
     return false;
   }
-  // A file known to be too big is not read at all.
   if (refuseLarger && static_cast<std::size_t>(st.st_size) > limit) {
-    error = tooLarge;
+    error = kTooLarge;
     return false;
   }
-  FileReader reader;
   errno = 0;
   if (!reader.Open(name)) {
     error = std::string("cannot open (") + std::strerror(errno != 0 ? errno : EIO) + ")";
     return false;
   }
+  return true;
+}
+
+// Reads at most `limit` bytes of a regular file; the rest is ignored.
+bool ReadInput(const std::string& name, std::size_t limit, std::vector<uint8_t>& bytes, std::string& error) {
+  FileReader reader;
+  if (!OpenInput(name, limit, false, reader, error)) return false;
   // One byte more than the limit tells a file at the limit from a bigger one.
   bytes.clear();
   std::size_t got = 0;
@@ -125,14 +137,32 @@ bool ReadInput(const std::string& name, std::size_t limit, bool refuseLarger, st
     }
     bytes.resize(old + got);
   } while (got > 0 && bytes.size() <= limit);
-  if (bytes.size() > limit) {
-    if (refuseLarger) {
-      error = tooLarge;  // it grew while being read
+  if (bytes.size() > limit) bytes.resize(limit);
+  return true;
+}
+
+// A PNG is decoded as it is read, a buffer at a time, never held whole.
+bool DecodePngFile(const std::string& name, SpriteImage& sprite, std::string& error) {
+  FileReader reader;
+  if (!OpenInput(name, kMaxPngFileSize, true, reader, error)) return false;
+  std::size_t total = 0;
+  std::string readError;
+  PngSource source = [&](std::span<uint8_t> into, std::size_t& got) {
+    errno = 0;
+    if (!reader.Read(into, got)) {
+      readError = std::string("cannot read (") + std::strerror(errno != 0 ? errno : EIO) + ")";
       return false;
     }
-    bytes.resize(limit);
-  }
-  return true;
+    total += got;
+    if (total > kMaxPngFileSize) {
+      readError = kTooLarge;  // it grew while being read
+      return false;
+    }
+    return true;
+  };
+  if (DecodeSpritePng(source, sprite, error)) return true;
+  if (!readError.empty()) error = readError;
+  return false;
 }
 
 bool WriteOutput(const std::string& name, std::span<const uint8_t> bytes, std::string& error) {
@@ -158,15 +188,14 @@ bool ConvertOne(const std::string& input, Kind kind, const std::string& output, 
   if (kind == Kind::kSprite) {
     // A reader of sprite files takes at most the largest block and ignores
     // what follows.
-    if (!ReadInput(input, kMaxSpriteBlockSize, false, bytes, error)) return false;
+    if (!ReadInput(input, kMaxSpriteBlockSize, bytes, error)) return false;
     if (!ParseSpriteFile(bytes, sprite, error)) return false;
     if (!EncodeSpritePng(sprite, options.scale, options.transparent, result, error)) {
       error = "cannot make the PNG (" + error + ")";
       return false;
     }
   } else {
-    if (!ReadInput(input, kMaxPngFileSize, true, bytes, error)) return false;
-    if (!DecodeSpritePng(bytes, sprite, error)) return false;
+    if (!DecodePngFile(input, sprite, error)) return false;
     result = SpriteFileBytes(sprite);
   }
   return WriteOutput(output, result, error);

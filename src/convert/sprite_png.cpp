@@ -2,10 +2,12 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "convert/png_input.h"
 #include "files/sprite_format.h"
 #include "platform/palette.h"
 #include "platform/png.h"
@@ -18,9 +20,7 @@ constexpr int kMaxPixels = kMaxSpriteWidth * kMaxSpriteHeight;
 // Everything that must survive a longjmp out of libpng lives here, in the
 // caller's frame: no object with a destructor is left behind by the jump.
 struct ReadState {
-  const uint8_t* data = nullptr;
-  std::size_t size = 0;
-  std::size_t at = 0;
+  PngInput input;
   char message[200] = {};
   uint8_t rgba[kMaxPixels * 4] = {};
   png_bytep rows[kMaxSpriteHeight] = {};
@@ -33,9 +33,7 @@ struct ReadState {
 
 void ReadBytes(png_structp png, png_bytep into, png_size_t count) {
   auto* s = static_cast<ReadState*>(png_get_io_ptr(png));
-  if (count > s->size - s->at) png_error(png, "the file ends too early");
-  std::memcpy(into, s->data + s->at, count);
-  s->at += count;
+  if (const char* error = PngInputRead(s->input, into, count)) png_error(png, error);
 }
 
 [[noreturn]] void KeepError(png_structp png, png_const_charp message) {
@@ -45,26 +43,6 @@ void ReadBytes(png_structp png, png_bytep into, png_size_t count) {
 }
 
 void IgnoreWarning(png_structp, png_const_charp) {}
-
-uint32_t BigEndian32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
-}
-
-std::string SizeText(uint32_t w, uint32_t h) { return std::to_string(w) + " x " + std::to_string(h) + " pixels"; }
-
-// The size a sprite can take, or a message: said before libpng sees the
-// rest, so a huge image is refused by its size and never decoded.
-bool SizeFits(uint32_t w, uint32_t h, std::string& error) {
-  if (w == 0 || h == 0) {
-    error = "the image is empty (" + SizeText(w, h) + ")";
-    return false;
-  }
-  if (w > kMaxSpriteWidth || h > kMaxSpriteHeight) {
-    error = SizeText(w, h) + " is too large for a sprite (at most 60 x 40)";
-    return false;
-  }
-  return true;
-}
 
 // Runs libpng; true when the image is decoded into s.rgba (indices when
 // s.indexed, else RGBA). Only plain data lives in this frame.
@@ -81,16 +59,14 @@ bool Decode(ReadState& s, std::string& error) {
     return false;
   }
   png_set_read_fn(png, &s, ReadBytes);
-  // Text and profile chunks are never used; a sprite's PNG has no need of
-  // big ones.
-  png_set_chunk_malloc_max(png, 1 << 20);
+  // The input has passed over every chunk libpng would have to hold, and
+  // has judged the size already; these only make sure.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_chunk_malloc_max(png, 1 << 16);
+  png_set_user_limits(png, kMaxSpriteWidth, kMaxSpriteHeight);
   png_read_info(png, info);
   s.width = png_get_image_width(png, info);
   s.height = png_get_image_height(png, info);
-  if (!SizeFits(s.width, s.height, error)) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
   int colourType = png_get_color_type(png, info);
   s.indexed = colourType == PNG_COLOR_TYPE_PALETTE;
   if (s.indexed) {
@@ -134,23 +110,20 @@ bool Decode(ReadState& s, std::string& error) {
 
 }  // namespace
 
-bool DecodeSpritePng(std::span<const uint8_t> bytes, SpriteImage& sprite, std::string& error) {
-  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
-    error = "not a PNG file";
-    return false;
-  }
-  // The size from a well-formed first chunk, so that the message names it
-  // even when libpng would refuse such a header as out of its limits.
-  if (bytes.size() >= 24 && BigEndian32(&bytes[8]) == 13 && std::memcmp(&bytes[12], "IHDR", 4) == 0 &&
-      !SizeFits(BigEndian32(&bytes[16]), BigEndian32(&bytes[20]), error)) {
-    return false;
-  }
+bool DecodeSpritePng(const PngSource& source, SpriteImage& sprite, std::string& error) {
   auto s = std::make_unique<ReadState>();
-  s->data = bytes.data();
-  s->size = bytes.size();
+  s->input.source = &source;
   error.clear();
-  if (!Decode(*s, error)) {
-    if (error.empty()) error = std::string("damaged PNG (") + s->message + ")";
+  bool decoded = Decode(*s, error);
+  PngInputEnd(s->input);
+  if (!decoded) {
+    if (s->input.refusal[0] != '\0') {
+      error = s->input.refusal;
+    } else if (s->input.sourceFailed) {
+      error = "cannot read the file";
+    } else if (error.empty()) {
+      error = std::string("damaged PNG (") + s->message + ")";
+    }
     return false;
   }
   std::size_t count = std::size_t{s->width} * s->height;
@@ -172,6 +145,17 @@ bool DecodeSpritePng(std::span<const uint8_t> bytes, SpriteImage& sprite, std::s
     }
   }
   return true;
+}
+
+bool DecodeSpritePng(std::span<const uint8_t> bytes, SpriteImage& sprite, std::string& error) {
+  std::size_t at = 0;
+  PngSource source = [&](std::span<uint8_t> into, std::size_t& got) {
+    got = std::min(into.size(), bytes.size() - at);
+    if (got > 0) std::memcpy(into.data(), bytes.data() + at, got);
+    at += got;
+    return true;
+  };
+  return DecodeSpritePng(source, sprite, error);
 }
 
 bool EncodeSpritePng(const SpriteImage& sprite, int scale, bool transparentZero, std::vector<uint8_t>& out,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/png_input.h"
 #include "convert/sprite_image.h"
 
 namespace orvex {
@@ -13,6 +14,9 @@ namespace orvex {
 // other pixel becomes its nearest default colour, and one less than half
 // opaque becomes colour 0. False with a message for anything else: not a
 // PNG, a damaged or truncated one, an empty or too large image.
+// The PNG is read as a stream, in bounded memory and time whatever its
+// chunks declare (see PngInput).
+bool DecodeSpritePng(const PngSource& source, SpriteImage& sprite, std::string& error);
 bool DecodeSpritePng(std::span<const uint8_t> bytes, SpriteImage& sprite, std::string& error);
 
 constexpr int kMaxPngScale = 32;

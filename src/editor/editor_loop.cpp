@@ -23,7 +23,11 @@ struct Loop {
   bool quitRequested = false;
   int16_t centreX = 0, centreY = 0;
 
-  bool Clicked(uint16_t region) const { return ClickedIn(region, x, y, buttons); }
+  // What ClickedIn says of this poll, found once for all the tests.
+  uint16_t clicked = kNoRegion;
+
+  bool Clicked(uint16_t region) const { return region == clicked; }
+  bool ClickedAmong(uint16_t first, uint16_t last) const { return clicked >= first && clicked <= last; }
 };
 
 void ShowDrawHint(Program& p) {
@@ -206,7 +210,8 @@ void ClickOnCanvas(Program& p, Loop& loop) {
 
 void SelectColour(Program& p, const Loop& loop) {
   EditorState& st = p.state;
-  for (uint16_t r = 0; r <= 15; ++r) {
+  // Each strip's tests run, in order, only when one of them will hold.
+  for (uint16_t r = 0; r <= 15 && loop.ClickedAmong(0, 15); ++r) {
     if (!loop.Clicked(r)) continue;
     if (r != st.colourColumn) {
       MouseHide(p);
@@ -217,7 +222,8 @@ void SelectColour(Program& p, const Loop& loop) {
     }
     break;
   }
-  for (uint16_t r = kRegionFirstBank; r <= kRegionLastBank; ++r) {
+  for (uint16_t r = kRegionFirstBank; r <= kRegionLastBank && loop.ClickedAmong(kRegionFirstBank, kRegionLastBank);
+       ++r) {
     if (!loop.Clicked(r)) continue;
     uint16_t bank = static_cast<uint16_t>(r - kRegionFirstBank);
     if (bank != st.colourBank) {
@@ -312,6 +318,9 @@ void EditorLoop(Program& p) {
       loop.x = 262;
       loop.y = 140;
     }
+    loop.clicked = ClickedRegion(loop.x, loop.y, loop.buttons);
+    // Without a click none of the tests can hold.
+    if (loop.clicked == kNoRegion) continue;
     SelectColour(p, loop);
     Command(p, loop);
   }

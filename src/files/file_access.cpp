@@ -1,13 +1,17 @@
 #include "files/file_access.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <new>
+#include <string_view>
 
 #include "canvas/program.h"
 #include "platform/stop.h"
@@ -41,7 +45,57 @@ std::string ThroughLinks(const std::string& name) {
   return resolved;
 }
 
+// The largest old file an in-place rewrite keeps in memory to restore.
+constexpr off_t kMaxKeptBytes = off_t{16} << 20;
+
+bool WriteAt(int fd, std::span<const uint8_t> bytes, std::size_t& done) {
+  done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The PID in a name of the form TARGET~PID-N, or 0.
+pid_t TemporaryOwner(std::string_view name) {
+  std::size_t tilde = name.rfind('~');
+  if (tilde == std::string_view::npos) return 0;
+  std::string_view target = name.substr(0, tilde), tail = name.substr(tilde + 1);
+  bool ours = target.size() > 4 && (target.ends_with(".TPS") || target.ends_with(".png"));
+  std::size_t dash = tail.find('-');
+  if (!ours || dash == std::string_view::npos || !AllDigits(tail.substr(0, dash)) || !AllDigits(tail.substr(dash + 1)))
+    return 0;
+  return static_cast<pid_t>(std::stol(std::string(tail.substr(0, dash))));
+}
+
+bool Running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
 }  // namespace
+
+void RemoveStaleTemporaries(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return;
+  int err = errno;
+  while (dirent* e = ::readdir(d)) {
+    pid_t owner = TemporaryOwner(e->d_name);
+    if (owner <= 0 || Running(owner)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      ::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
+  errno = err;
+}
 
 int IoErrorNumber(int err) {
   switch (err) {
@@ -101,9 +155,76 @@ int FileReader::Close() {
 FileReplacer::~FileReplacer() { Discard(); }
 
 void FileReplacer::Discard() {
+  int err = errno;  // the cause of the failure, for the caller's report
   CloseQuietly(fd_);
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
+  inPlace_ = false;
+  old_.clear();
+  errno = err;
+}
+
+bool FileReplacer::OpenInPlace() {
+  int fd = ::open(target_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxKeptBytes) {
+    ::close(fd);
+    errno = EACCES;
+    return false;
+  }
+  try {
+    old_.assign(static_cast<std::size_t>(st.st_size), 0);
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    errno = ENOMEM;
+    return false;
+  }
+  std::size_t got = 0;
+  while (got < old_.size()) {
+    ssize_t n = ::pread(fd, old_.data() + got, old_.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int err = n == 0 ? EIO : errno;  // it shrank, or cannot be read
+      ::close(fd);
+      old_.clear();
+      errno = err;
+      return false;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  fd_ = fd;
+  inPlace_ = true;
+  return true;
+}
+
+bool FileReplacer::CommitInPlace(std::span<const uint8_t> bytes) {
+  std::size_t done = 0;
+  bool cut = false;
+  bool written = WriteAt(fd_, bytes, done);
+  if (written && bytes.size() < old_.size()) {
+    cut = true;
+    written = ::ftruncate(fd_, static_cast<off_t>(bytes.size())) == 0;
+  }
+  written = written && ::fsync(fd_) == 0;
+  if (!written) {
+    // Only bytes that were written are written back, so the restore needs
+    // no room the old file did not have.
+    int err = errno;
+    std::size_t restored = 0;
+    std::span<const uint8_t> old(old_);
+    WriteAt(fd_, cut ? old : old.first(std::min(done, old_.size())), restored);
+    if (::ftruncate(fd_, static_cast<off_t>(old_.size())) == 0) ::fsync(fd_);
+    errno = err;
+  }
+  int fd = fd_;
+  fd_ = -1;
+  written = ::close(fd) == 0 && written;
+  int err = errno;
+  inPlace_ = false;
+  old_.clear();
+  errno = err;
+  return written;
 }
 
 bool FileReplacer::Create(const std::string& name) {
@@ -125,6 +246,7 @@ bool FileReplacer::Create(const std::string& name) {
   } else if (errno != ENOENT) {
     return false;
   }
+  RemoveStaleTemporaries(DirectoryOf(target_));
   // The new file lies in the same directory, so the rename cannot cross
   // file systems.
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -136,13 +258,19 @@ bool FileReplacer::Create(const std::string& name) {
       if (existing) ::fchmod(fd_, mode);
       return true;
     }
-    if (errno != EEXIST) return false;
+    if (errno == EEXIST) continue;
+    bool noRoom = errno == EACCES || errno == EPERM || errno == ENOSPC || errno == EDQUOT;
+    int err = errno;
+    if (existing && noRoom && OpenInPlace()) return true;
+    errno = err;
+    return false;
   }
   return false;
 }
 
 bool FileReplacer::Commit(std::span<const uint8_t> bytes) {
   if (fd_ < 0) return false;
+  if (inPlace_) return CommitInPlace(bytes);
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);

@@ -32,6 +32,15 @@ class FileReader {
 // Writes a file whole or not at all: the bytes go to a new file beside the
 // named one, which takes its place only once it is complete on disk. Until
 // then, and after any failure, an old file of that name is untouched.
+//
+// Where no new file can be made beside a writable old one (a folder the
+// user may not write), the old file is rewritten in place instead: its
+// contents are kept in memory and written back if the write fails. That
+// costs the guarantee against a crash or kill in the middle of the write,
+// which can leave the file part new, part old.
+//
+// Making a file also removes the new files that dead processes left beside
+// their targets in that folder (see RemoveStaleTemporaries).
 class FileReplacer {
  public:
   FileReplacer() = default;
@@ -47,11 +56,20 @@ class FileReplacer {
 
  private:
   void Discard();
+  bool OpenInPlace();
+  bool CommitInPlace(std::span<const uint8_t> bytes);
 
   std::string target_;
   std::string temp_;
   int fd_ = -1;
+  bool inPlace_ = false;
+  std::vector<uint8_t> old_;  // the contents an in-place rewrite may restore
 };
+
+// Removes from `dir` the files named TARGET~PID-N, TARGET a sprite file or
+// PNG, that FileReplacer made in a process PID that no longer runs. Those
+// of running processes stay: they may be in the middle of a save.
+void RemoveStaleTemporaries(const std::string& dir);
 
 // A heap block of `size` zero bytes, shown to the program state as
 // imageBuffer while it lives; the fatal heap stop when there is no room.

@@ -6,6 +6,7 @@
 #include "canvas/program.h"
 #include "files/file_access.h"
 #include "files/sprite_format.h"
+#include "platform/cp437.h"
 #include "platform/stop.h"
 #include "platform/surface.h"
 #include "ui/beep.h"
@@ -24,7 +25,9 @@ void Fail(Program& p, std::string_view line1, std::string_view line2, bool& fail
   p.state.fileNamed = false;
 }
 
-std::string FileNameOf(const Program& p) { return p.state.fileName + kSpriteExtension; }
+// The name is typed and shown in code page 437; the file system and every
+// other program on it read names as UTF-8.
+std::string FileNameOf(const Program& p) { return Cp437ToUtf8(p.state.fileName) + kSpriteExtension; }
 
 }  // namespace
 

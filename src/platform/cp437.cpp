@@ -36,4 +36,26 @@ std::optional<uint8_t> Cp437Code(char32_t c) {
   return found->second;
 }
 
+std::string Cp437ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (char byte : text) {
+    auto code = static_cast<unsigned char>(byte);
+    if (code < 0x80) {
+      out += byte;
+      continue;
+    }
+    // Every character of the upper half lies below U+10000.
+    char32_t c = kCp437Unicode[code];
+    if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
 }  // namespace orvex

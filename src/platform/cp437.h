@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace orvex {
@@ -12,5 +13,9 @@ bool DecodeUtf8(std::string_view text, std::size_t& at, char32_t& c);
 
 // The code page 437 code (32 to 255) of a character, if it has one.
 std::optional<uint8_t> Cp437Code(char32_t c);
+
+// Code page 437 text as UTF-8, for names the file system shows to other
+// programs. Bytes below 128 stay as they are, so ASCII text is unchanged.
+std::string Cp437ToUtf8(std::string_view text);
 
 }  // namespace orvex

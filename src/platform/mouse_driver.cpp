@@ -22,7 +22,7 @@ void Keep(MouseDriver& d) {
 
 }  // namespace
 
-void MouseInterrupt(MouseDriver& d, Registers& r) {
+void MouseDriverService(MouseDriver& d, Registers& r) {
   if (!d.installed) return;
   switch (r.ax) {
     case 0:
@@ -44,11 +44,6 @@ void MouseInterrupt(MouseDriver& d, Registers& r) {
       break;
     case 2:
       --d.visibility;
-      break;
-    case 3:
-      r.bx = d.buttons;
-      r.cx = static_cast<uint16_t>(d.x);
-      r.dx = static_cast<uint16_t>(d.y);
       break;
     case 4:
       d.x = Signed(r.cx);

@@ -20,10 +20,22 @@ struct MouseDriver {
   int hotX = 0, hotY = 0;
 };
 
+// Every function but the read (3), which the program issues at every poll
+// and MouseInterrupt answers inline.
+void MouseDriverService(MouseDriver& d, Registers& r);
+
 // Software interrupt 33h: functions 0 (reset), 1 (show), 2 (hide), 3 (read),
 // 4 (move), 7 and 8 (confine), 9 (shape). Without a driver nothing answers
 // and the registers stay as they were.
-void MouseInterrupt(MouseDriver& d, Registers& r);
+inline void MouseInterrupt(MouseDriver& d, Registers& r) {
+  if (r.ax != 3) {
+    MouseDriverService(d, r);
+  } else if (d.installed) {
+    r.bx = d.buttons;
+    r.cx = static_cast<uint16_t>(d.x);
+    r.dx = static_cast<uint16_t>(d.y);
+  }
+}
 
 // Notifications from the pointing device. Positions are kept inside the
 // confinement, as the driver keeps them.

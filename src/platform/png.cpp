@@ -2,10 +2,10 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/output_file.h"
 #include "platform/palette.h"
 
 namespace orvex {
@@ -88,15 +88,8 @@ bool WriteIndexedPng(const std::string& path, const ScreenImage& image, std::str
     error = path + ": cannot write the image (" + error + ")";
     return false;
   }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  int writeErrno = errno;
-  if (std::fclose(f) != 0 || !written) {
-    error = path + ": " + std::strerror(written ? errno : writeErrno);
+  if (!WriteOutputFile(path, bytes, error)) {
+    error = path + ": " + error;
     return false;
   }
   return true;

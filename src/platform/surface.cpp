@@ -211,23 +211,23 @@ void FillEllipse(GraphicsSurface& s, int x, int y, int rx, int ry) {
   long a = std::labs(long{rx}), b = std::labs(long{ry});
   a = std::min(a, 4096L);
   b = std::min(b, 4096L);
-  // Half-width of each row; rows outside the ellipse have -1.
+  // Half-width of each row: the pixels whose centres lie within the ellipse
+  // through the outer edges of the extreme pixels. Rows outside have -1.
+  const double ea = static_cast<double>(a) + 0.5, eb = static_cast<double>(b) + 0.5;
   auto half = [&](long dy) -> long {
     if (dy < -b || dy > b) return -1;
-    if (b == 0) return a;
-    double t = 1.0 - static_cast<double>(dy * dy) / static_cast<double>(b * b);
-    return std::lround(static_cast<double>(a) * std::sqrt(std::max(0.0, t)));
+    double t = static_cast<double>(dy) / eb;
+    return static_cast<long>(std::floor(ea * std::sqrt(std::max(0.0, 1.0 - t * t))));
   };
   for (long dy = -b; dy <= b; ++dy) {
     long w = half(dy);
     FillRect(s, x - w, y + dy, x + w, y + dy, s.fillColour);
   }
-  // The outline: each row's ends, widened to meet the neighbouring rows so
-  // that it is closed.
+  // The outline: every pixel with a neighbour left, right, above or below
+  // outside the ellipse, so that no fill pixel touches what lies around it.
   for (long dy = -b; dy <= b; ++dy) {
     long w = half(dy);
-    long inner = std::max(half(dy - 1), half(dy + 1));
-    long from = std::min(w, std::max(inner + 1, 0L));
+    long from = std::min(w, std::min(half(dy - 1), half(dy + 1)) + 1);
     for (long i = from; i <= w; ++i) {
       PlotClipped(s, x + i, y + dy, s.colour);
       PlotClipped(s, x - i, y + dy, s.colour);

@@ -75,9 +75,9 @@ InkColumns InkOf(const StrokeFontData& f, const StrokeGlyph& g, const Scale& x) 
 // advances by its own rounded width, so a letter looks the same wherever it
 // stands; where the rounding would make two glyphs touch, the second moves
 // on a pixel. Calls `place(glyph, origin)` for each glyph and returns the
-// advance width.
+// advance width; `inkEnd` gets the last column with ink, or -1.
 template <typename Place>
-long LayOut(const StrokeFontData& f, const Scale& x, std::string_view text, Place&& place) {
+long LayOut(const StrokeFontData& f, const Scale& x, std::string_view text, Place&& place, long* inkEnd = nullptr) {
   long pen = 0;
   long lastInk = 0;
   bool inked = false;  // whether a glyph with ink came before
@@ -94,6 +94,7 @@ long LayOut(const StrokeFontData& f, const Scale& x, std::string_view text, Plac
     }
     pen += x.Pixels(g.right - g.left);
   }
+  if (inkEnd != nullptr) *inkEnd = inked ? lastInk : -1;
   return pen;
 }
 
@@ -162,9 +163,12 @@ void Stroke(GraphicsSurface& s, Exact a, Exact b, long xden, long yden) {
 
 void OutStroked(GraphicsSurface& s, const StrokeFontData& f, long x, long y, std::string_view text) {
   FontScale sc = ScaleOf(s, f);
-  long width = TextPixels(f, sc.x, text);
+  long inkEnd = -1;
+  long width = LayOut(f, sc.x, text, [](const StrokeGlyph&, long) {}, &inkEnd);
   long capHeight = sc.y.Pixels(f.baseline - f.capTop);
-  long left = Anchor(x, width, s.justifyH, LeftText, RightText);
+  // Right-justified text ends with its last pixel on x.
+  long left = s.justifyH == RightText ? x - (inkEnd >= 0 ? inkEnd : width - 1)
+                                      : Anchor(x, width, s.justifyH, LeftText, RightText);
   long top = Anchor(y, capHeight, s.justifyV, TopText, BottomText);
 
   // Ink reaches at most 32 units beyond the cap line or a glyph's box.
@@ -200,7 +204,7 @@ void OutStroked(GraphicsSurface& s, const StrokeFontData& f, long x, long y, std
 void OutDefault(GraphicsSurface& s, long x, long y, std::string_view text) {
   const long n = CellSize(s) / 8;
   long width = static_cast<long>(text.size()) * 8 * n;
-  long left = Anchor(x, width, s.justifyH, LeftText, RightText);
+  long left = s.justifyH == RightText ? x + 1 - width : Anchor(x, width, s.justifyH, LeftText, RightText);
   long top = Anchor(y, 8 * n - 1, s.justifyV, TopText, BottomText);
   Visible v = VisibleOf(s);
   if (top + 8 * n <= v.y1 || top > v.y2) return;

@@ -81,13 +81,6 @@ void MouseShow(Program& p) { Call(p, 1); }
 
 void MouseHide(Program& p) { Call(p, 2); }
 
-uint16_t MouseRead(Program& p, uint16_t& x, uint16_t& y) {
-  Call(p, 3);
-  x = static_cast<uint16_t>(p.mouse.regs.cx / 2 + 1);
-  y = static_cast<uint16_t>(p.mouse.regs.dx + 1);
-  return p.mouse.regs.bx;
-}
-
 void MouseMoveTo(Program& p, uint16_t x, uint16_t y) {
   p.mouse.regs.cx = static_cast<uint16_t>(2 * x - 1);
   p.mouse.regs.dx = static_cast<uint16_t>(y - 1);

@@ -21,8 +21,6 @@ void Frame(GraphicsSurface& s, uint16_t index, int top, int bottom, int colour) 
   Line(s, right, top, right, bottom);
 }
 
-bool Inside(uint16_t x, uint16_t y, int x1, int x2, int y1, int y2) { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
-
 }  // namespace
 
 void DrawWorkspace(Program& p) {
@@ -90,27 +88,6 @@ void ShadowText(Program& p, int16_t x, int16_t y, int16_t offset, int16_t colour
   OutTextXY(s, x + offset, y + offset, shown);
   SetColor(s, colour);
   OutTextXY(s, x, y, shown);
-}
-
-// The bounds are the drawing coordinates of each target, so with 1-based
-// positions every hit area sits one pixel left of and above its box.
-bool HitRegion(uint16_t region, uint16_t x, uint16_t y) {
-  if (region <= 15) return Inside(x, y, 15 * region + 5, 15 * region + 15, 15, 31);
-  if (region <= kRegionFlip) {
-    int column = region % 2, row = (region - kRegionExit) / 2;
-    int left = column == 0 ? 245 : 282;
-    return Inside(x, y, left, left + 34, 134 + 13 * row, 145 + 13 * row);
-  }
-  if (region == kRegionEditingArea) return Inside(x, y, 3, 244, 34, 196);
-  if (region <= kRegionLastBank) {
-    int bank = region - kRegionFirstBank;
-    return Inside(x, y, 15 * bank + 5, 15 * bank + 15, 4, 9);
-  }
-  return false;
-}
-
-bool ClickedIn(uint16_t region, uint16_t x, uint16_t y, uint16_t buttons) {
-  return buttons == 1 && HitRegion(region, x, y);
 }
 
 }  // namespace orvex

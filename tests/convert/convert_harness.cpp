@@ -1,12 +1,15 @@
 #include "convert/convert_harness.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,12 +21,6 @@ namespace orvex::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 struct Made {
   std::vector<fs::path> paths;
@@ -56,15 +53,37 @@ fs::path FreshDirectory() {
   return dir;
 }
 
-ConvertRun RunConvert(const fs::path& dir, const std::vector<std::string>& args) {
+ConvertRun RunConvert(const fs::path& dir, const std::vector<std::string>& args, ConvertLimits limits) {
   fs::path console = FreshDirectory();
   std::string out = (console / "stdout").string(), err = (console / "stderr").string();
-  std::string command = "cd " + Quote(dir.string()) + " && " + Quote(ORVEX_CONVERT_PATH);
-  for (const std::string& a : args) command += " " + Quote(a);
-  command += " >" + Quote(out) + " 2>" + Quote(err);
-  int raw = std::system(command.c_str());
+  std::string peak = (console / "peak").string();
+  std::vector<const char*> argv;
+  if (limits.measureMemory) argv = {"/usr/bin/time", "-f", "%M", "-o", peak.c_str()};
+  argv.push_back(ORVEX_CONVERT_PATH);
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
   ConvertRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  pid_t child = fork();
+  if (child == 0) {
+    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(dir.c_str()) != 0) _exit(125);
+    if (limits.fileSize > 0) {
+      std::signal(SIGXFSZ, SIG_DFL);  // the program itself must ignore it
+      rlimit limit{limits.fileSize, limits.fileSize};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
+    execv(argv[0], const_cast<char* const*>(argv.data()));
+    _exit(127);
+  }
+  int raw = 0;
+  if (child > 0 && waitpid(child, &raw, 0) == child) run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  if (limits.measureMemory) {
+    // GNU time's own line about a failed program comes first.
+    std::string measured = ReadBytes(peak);
+    std::size_t last = measured.find_last_of('\n', measured.size() >= 2 ? measured.size() - 2 : 0);
+    run.peakKilobytes = std::atol(measured.c_str() + (last == std::string::npos ? 0 : last + 1));
+  }
   run.out = ReadBytes(out);
   run.err = ReadBytes(err);
   return run;
@@ -157,6 +176,52 @@ std::string PngChunk(const std::string& type, const std::string& data) {
 std::string PngHeaderOnly(uint32_t w, uint32_t h) {
   std::string ihdr = Be32(w) + Be32(h) + std::string("\x08\x03\x00\x00\x00", 5);
   return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IEND", "");
+}
+
+std::string PngSignature() { return std::string("\x89PNG\r\n\x1a\n", 8); }
+
+std::string RgbaHeader(uint32_t w, uint32_t h) {
+  return PngChunk("IHDR", Be32(w) + Be32(h) + std::string("\x08\x06\x00\x00\x00", 5));
+}
+
+std::string RgbaRows(int w, int h) {
+  std::string rows;
+  for (int y = 0; y < h; ++y) {
+    rows += '\0';
+    for (int x = 0; x < 4 * w; ++x) rows += static_cast<char>(x * 7 + y);
+  }
+  return rows;
+}
+
+std::string Compress(const std::string& bytes) {
+  uLongf length = compressBound(static_cast<uLong>(bytes.size()));
+  std::string out(length, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(bytes.data()),
+            static_cast<uLong>(bytes.size()), 9);
+  out.resize(length);
+  return out;
+}
+
+std::string FloodedImageData(const std::string& rows, std::size_t length) {
+  z_stream z{};
+  deflateInit(&z, 9);
+  auto deflateAll = [&z](std::string in) {
+    std::string out(deflateBound(&z, static_cast<uLong>(in.size())) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(in.data());
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FULL_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    return out;
+  };
+  // After a full flush a block stands alone, so copies of it follow on.
+  std::string data = deflateAll(rows);
+  std::string zeros = deflateAll(std::string(std::size_t{1} << 20, '\0'));
+  deflateEnd(&z);
+  while (data.size() < length) data += zeros;
+  data.resize(length);
+  return data;
 }
 
 IndexedPng ReadIndexedPng(const fs::path& file) {

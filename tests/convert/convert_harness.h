@@ -9,9 +9,18 @@
 namespace orvex::test {
 
 struct ConvertRun {
-  int status = -1;
+  int status = -1;  // -1 when ended by a signal
   std::string out;
   std::string err;
+  long peakKilobytes = 0;  // the most memory the run held
+};
+
+struct ConvertLimits {
+  // With a limit the run cannot make any file longer than that many bytes.
+  std::size_t fileSize = 0;
+  // Measure peakKilobytes, of the program alone (through GNU time, as a
+  // child of this process would count this process's memory too).
+  bool measureMemory = false;
 };
 
 // A fresh empty directory, removed when the tests end.
@@ -19,7 +28,8 @@ std::filesystem::path FreshDirectory();
 
 // Runs the real orvex-convert with `args` in `dir`; its console is kept
 // elsewhere, so `dir` holds only what the program made.
-ConvertRun RunConvert(const std::filesystem::path& dir, const std::vector<std::string>& args);
+ConvertRun RunConvert(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                      ConvertLimits limits = {});
 
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 
@@ -42,6 +52,16 @@ std::string MakePng(const PngPicture& picture);
 // A PNG chunk with its length and CRC, for headers libpng will not write.
 std::string PngChunk(const std::string& type, const std::string& data);
 std::string PngHeaderOnly(uint32_t w, uint32_t h);
+std::string PngSignature();
+// IHDR for w x h pixels of 8-bit RGBA.
+std::string RgbaHeader(uint32_t w, uint32_t h);
+// The filtered rows of a w x h 8-bit RGBA picture.
+std::string RgbaRows(int w, int h);
+std::string Compress(const std::string& bytes);
+// A zlib stream that unpacks to `rows` and then to zeros without end,
+// `length` bytes long: each byte of it beyond the rows unpacks to about
+// a thousand.
+std::string FloodedImageData(const std::string& rows, std::size_t length);
 
 // What a PNG file holds, as libpng reads it without conversion (8-bit
 // indexed only); `ok` false when it is no such PNG.

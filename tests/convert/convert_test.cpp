@@ -250,6 +250,73 @@ TEST(Convert, RefusedInputsWriteNothing) {
   }
 }
 
+// PNGs made to exhaust memory or time are refused by what they are, and
+// large good ones read, each within a few megabytes however large its
+// chunks say they are: none is held whole, and image data beyond what the
+// rows need is neither kept nor unpacked far.
+TEST(Convert, PngsAreReadInBoundedMemory) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  auto be32 = [](uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  auto repeat = [](const std::string& piece, std::size_t times) {
+    std::string all;
+    all.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) all += piece;
+    return all;
+  };
+  const std::string rows = RgbaRows(60, 40), head = PngSignature() + RgbaHeader(60, 40);
+  const std::string packed = Compress(rows), image = PngChunk("IDAT", packed), end = PngChunk("IEND", "");
+  std::string flood = FloodedImageData(rows, 16 * kMiB - 200), inPieces, byteChunks;
+  for (std::size_t at = 0; at < 15 * kMiB; at += 8192) inPieces += PngChunk("IDAT", flood.substr(at, 8192));
+  for (char c : packed) byteChunks += PngChunk("IDAT", std::string(1, c));
+  const std::string text = PngChunk("tEXt", "Comment" + std::string(1, '\0') + std::string(kMiB, 'x'));
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string message;  // empty: it converts
+  } cases[] = {
+      {"44 bytes: a text chunk that says 2 GB", head + be32(0x7FFFFFFF) + "tEXt" + "abc",
+       "damaged PNG (the file ends too early)"},
+      {"a chunk length beyond what PNG allows", head + be32(0x80000000) + "zTXt" + "abc",
+       "damaged PNG (a chunk's length is out of range)"},
+      {"16 MiB of compressed excess in one chunk", head + PngChunk("IDAT", flood) + end,
+       "too much image data for 60 x 40 pixels (more than 23376 bytes compressed)"},
+      {"16 MiB of compressed excess in chunks of 8 KiB", head + inPieces + end,
+       "too much image data for 60 x 40 pixels (it unpacks to more than 20304 bytes)"},
+      {"20 kB that unpack to 20 MB", head + PngChunk("IDAT", FloodedImageData(rows, 20000)) + end,
+       "too much image data for 60 x 40 pixels (it unpacks to more than 20304 bytes)"},
+      {"15 MiB of text around the picture", head + repeat(text, 15) + image + end, ""},
+      {"a million empty image data chunks", head + repeat(PngChunk("IDAT", ""), 1000000) + image + end, ""},
+      {"a million unknown ancillary chunks", head + repeat(PngChunk("zzZz", ""), 1000000) + image + end, ""},
+      {"the image data a byte a chunk", head + byteChunks + end, ""},
+  };
+  fs::path dir = FreshDirectory();
+  WriteBytes(dir / "plain.png", head + image + end);
+  ASSERT_EQ(RunConvert(dir, {"plain.png"}).status, 0);
+  const std::string sprite = ReadBytes(dir / "plain.TPS");
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string name = "c" + std::to_string(n++);
+    ASSERT_LE(c.bytes.size(), 16 * kMiB);
+    WriteBytes(dir / (name + ".png"), c.bytes);
+    ConvertRun run = RunConvert(dir, {name + ".png"}, {.measureMemory = true});
+    EXPECT_GT(run.peakKilobytes, 0);
+    EXPECT_LT(run.peakKilobytes, 64 * 1024);
+    if (c.message.empty()) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(ReadBytes(dir / (name + ".TPS")), sprite);
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "orvex-convert: " + name + ".png: " + c.message + "\n");
+      EXPECT_FALSE(fs::exists(dir / (name + ".TPS")));
+    }
+    fs::remove(dir / (name + ".png"));
+  }
+}
+
 // A good input whose output cannot be made (a directory holds the name):
 // the message names the output, nothing is left behind.
 TEST(Convert, UnwritableOutput) {
@@ -261,6 +328,28 @@ TEST(Convert, UnwritableOutput) {
   EXPECT_NE(run.err.find("orvex-convert: a.TPS: cannot create a.png ("), std::string::npos) << run.err;
   EXPECT_EQ(Names(dir), (std::set<std::string>{"a.TPS", "a.png"}));
   EXPECT_TRUE(fs::is_empty(dir / "a.png"));
+}
+
+// Under a file-size limit a file too big to write is reported and the
+// batch goes on; no part of it is left, and the program is not stopped.
+TEST(Convert, FileSizeLimit) {
+  fs::path dir = FreshDirectory();
+  std::vector<int> pattern;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) pattern.push_back(Pattern(x, y));
+  WriteBytes(dir / "big.TPS", Sprite(60, 40, pattern));
+  WriteBytes(dir / "small.TPS", Sprite(1, 1, {4}));
+  WriteBytes(dir / "wide.png", MakePng(Picture(60, 40, PNG_COLOR_TYPE_GRAY, 8, std::vector<int>(60 * 40, 255))));
+  WriteBytes(dir / "tiny.png", MakePng(Picture(1, 1, PNG_COLOR_TYPE_GRAY, 8, {255})));
+  ConvertRun run = RunConvert(dir, {"-s", "8", "big.TPS", "small.TPS", "wide.png", "tiny.png"}, {.fileSize = 1500});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "orvex-convert: big.TPS: cannot write big.png (File too large)\n"
+            "orvex-convert: wide.png: cannot write wide.TPS (File too large)\n"
+            "orvex-convert: 2 of 4 files not converted\n");
+  EXPECT_EQ(Names(dir), (std::set<std::string>{"big.TPS", "small.TPS", "wide.png", "tiny.png", "small.png", "tiny.TPS"}));
+  EXPECT_EQ(ReadIndexedPng(dir / "small.png").pixels, std::vector<uint8_t>(64, 4));
+  EXPECT_EQ(ReadBytes(dir / "tiny.TPS"), Sprite(1, 1, {15}));
 }
 
 // A batch goes on past a failure and says how many failed. It never

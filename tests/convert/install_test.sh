@@ -1,6 +1,7 @@
 #!/bin/sh
 # cmake --install into a fresh prefix: the programs, their manual pages
-# (which man renders without a warning), the desktop entry and the icons.
+# (compressed, and man renders them without a warning), the user manual and
+# the other documents, the desktop entry and the icons.
 # Arguments: cmake, the build directory, the version, the programs built.
 set -eu
 cmake="$1" build="$2" version="$3"
@@ -17,12 +18,12 @@ command -v man >/dev/null 2>&1 || fail "man is missing: install the Debian packa
   { cat "$prefix/install.log" >&2; fail "cmake --install failed"; }
 
 editor=no
-pages="man1/orvex-replay.1 man1/orvex-convert.1"
+pages="man1/orvex-replay.1.gz man1/orvex-convert.1.gz"
 for program in "$@"; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
   if [ "$program" = orvex ]; then
     editor=yes
-    pages="$pages man6/orvex.6"
+    pages="$pages man6/orvex.6.gz"
   fi
 done
 [ "$("$prefix/bin/orvex-convert" --version)" = "orvex-convert $version" ] || fail "orvex-convert --version"
@@ -30,10 +31,14 @@ done
 for page in $pages; do
   file="$prefix/share/man/$page"
   [ -f "$file" ] || fail "share/man/$page is not installed"
-  grep -q "^\.TH .* \"ORVEX $version\"" "$file" || fail "$page does not name version $version"
+  gzip -dc "$file" | grep -q "^\.TH .* \"ORVEX $version\"" || fail "$page does not name version $version"
   warnings="$(MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)" || fail "man cannot render $page"
   [ -z "$warnings" ] || fail "$page: $warnings"
   [ "$(MANWIDTH=80 man -l "$file" 2>/dev/null | grep -c '^NAME')" = 1 ] || fail "$page renders without NAME"
+done
+
+for doc in ORVEN.DOC copyright changelog.gz; do
+  [ -f "$prefix/share/doc/orvex/$doc" ] || fail "share/doc/orvex/$doc is not installed"
 done
 
 if [ "$editor" = yes ]; then

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/replay/replay_devices.h"
@@ -99,6 +101,24 @@ TEST(PickNewSpriteSize, RulersAndGuidesFollowThePointerThenMakeWayForTheSprite) 
     EXPECT_EQ(test::At(start, 30, y), 15) << y;
     int left = (y - 55) % 15 == 0 ? 26 : (y - 55) % 3 == 0 ? 28 : 30;
     for (int x = 26; x <= 29; ++x) ASSERT_EQ(test::At(start, x, y) == 15, x >= left) << x << "," << y;
+  }
+
+  // Yellow labels: along the top ending on row 48, down the side ending on column 25.
+  for (int n = 0; n <= 60; n += 10) {
+    int x1 = 999, x2 = -1, bottom = -1;
+    for (int y = 36; y <= 49; ++y)
+      for (int x = 30 + 3 * n - 10; x <= 30 + 3 * n + 10; ++x)
+        if (test::At(start, x, y) == 14) x1 = std::min(x1, x), x2 = std::max(x2, x), bottom = std::max(bottom, y);
+    EXPECT_EQ(bottom, 48) << "label " << n;
+    EXPECT_LE(std::abs(x1 + x2 - 2 * (30 + 3 * n)), 2) << "label " << n << " at " << x1 << ".." << x2;
+  }
+  for (int n = 0; n <= 40; n += 10) {
+    int right = -1, top = 999, bottom = -1;
+    for (int y = 54 + 3 * n - 6; y <= 54 + 3 * n + 6; ++y)
+      for (int x = 0; x <= 29; ++x)
+        if (test::At(start, x, y) == 14) right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    EXPECT_EQ(right, 25) << "label " << n;
+    EXPECT_LE(std::abs(top + bottom - 2 * (54 + 3 * n)), 1) << "label " << n;
   }
 
   struct Case {

@@ -46,7 +46,7 @@ TEST(FilePrompt, EditingKeys) {
       {"12 characters echoed, 9 kept", "type ABCDEFGHIJKL", "ABCDEFGHIJKL", "ABCDEFGHI.TPS"},
       {"an empty line", "", "", ".TPS"},
       {"no character refused", "type a b.c:\\*?", "a b.c:\\*?", "a b.c:\\*?.TPS"},
-      {"code page 437 letters", "type café", "caf\x82", "caf\x82.TPS"},
+      {"code page 437 on screen, UTF-8 on disk", "type café", "caf\x82", "café.TPS"},
       {"keys that do nothing",
        "key backspace\nkey up\nkey f1\nkey ctrl-z\nkey tab\nkey ctrl-d\nkey ctrl-f\ntype a\nkey del\nkey home\ntype b\n"
        "key f10\nkey pgdn",

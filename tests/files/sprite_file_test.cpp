@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -163,6 +165,7 @@ struct SaveCase {
   const char* typed;
   std::size_t sizeLimit = 0;  // bytes a file may hold; a write beyond fails
   bool saved = true;
+  bool asUser = false;  // run as an ordinary user, for whom "ro" is read-only
 };
 
 // A changed 60 x 40 sprite saved under a typed name. A failed save leaves
@@ -181,6 +184,18 @@ TEST(SpriteFile, SaveOutcomes) {
       {"a directory in place of the file", {{"pic.TPS", "", Placed::Directory}}, "pic", 0, false},
       {"the disk fills up: the old file stays", {{"pic.TPS", old}}, "pic", 2000, false},
       {"the disk fills up: no new file is left", {}, "pic", 2000, false},
+      // Where no new file can be made beside it, a writable file is
+      // rewritten in place, and written back when that fails.
+      {"a read-only folder: its writable file is rewritten",
+       {{"ro", "", Placed::ReadOnlyDirectory}, {"ro/pic.TPS", old, Placed::SharedFile}}, "ro/pic", 0, true, true},
+      {"a read-only folder: a longer file is rewritten and cut",
+       {{"ro", "", Placed::ReadOnlyDirectory}, {"ro/pic.TPS", std::string(3000, '\xEE'), Placed::SharedFile}},
+       "ro/pic", 0, true, true},
+      {"a read-only folder: the disk fills up and the old contents come back",
+       {{"ro", "", Placed::ReadOnlyDirectory}, {"ro/pic.TPS", old, Placed::SharedFile}}, "ro/pic", 2000, false, true},
+      {"a read-only folder: a new name", {{"ro", "", Placed::ReadOnlyDirectory}}, "ro/pic", 0, false, true},
+      {"a read-only folder: a read-only file",
+       {{"ro", "", Placed::ReadOnlyDirectory}, {"ro/pic.TPS", old, Placed::ReadOnlyFile}}, "ro/pic", 0, false, true},
   };
   for (const SaveCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,7 +207,11 @@ TEST(SpriteFile, SaveOutcomes) {
     if (!c.saved) run.Click(Session::kNo);
     run.Click(Session::kExit);
     if (shots) run.Shot("end");
-    ReplayRun r = RunReplayWith(c.placed, run.text, {c.sizeLimit});
+    ReplayRun r = RunReplayWith(c.placed, run.text, {c.sizeLimit, c.asUser});
+    if (r.status == kCannotDropPrivileges) {
+      ADD_FAILURE() << "no ordinary user to run as";
+      continue;
+    }
 
     std::set<std::string> placed, now = Entries(r.dir);
     for (const Placed& p : c.placed) placed.insert(p.name);
@@ -214,7 +233,7 @@ TEST(SpriteFile, SaveOutcomes) {
       EXPECT_EQ(Beeps(r.log), (std::vector<int>{880, 990, 4000, 220}));
       EXPECT_EQ(now, placed);
       for (const Placed& p : c.placed) {
-        if (p.kind != Placed::Directory) {
+        if (p.kind != Placed::Directory && p.kind != Placed::ReadOnlyDirectory) {
           EXPECT_EQ(ReadBytes(r.dir / p.name), p.bytes) << p.name;
         }
       }
@@ -224,6 +243,32 @@ TEST(SpriteFile, SaveOutcomes) {
       }
     }
   }
+}
+
+// A save removes the new files that processes which no longer run left
+// beside their sprites in that folder (a kill in the middle of a save);
+// those of running processes, and anything else, stay.
+TEST(SpriteFile, SaveRemovesStaleTemporaries) {
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const std::string gone = std::to_string(dead), alive = std::to_string(getpid());
+  const std::vector<std::string> stale = {"pic.TPS~" + gone + "-0", "other.TPS~" + gone + "-17",
+                                          "shot.png~" + gone + "-2"};
+  const std::set<std::string> kept = {"pic.TPS~" + alive + "-0", "pic.TPS~1-0", "notes~" + gone + "-0",
+                                      "pic.TPS~" + gone + "-x", "sub", "sub/pic.TPS~" + gone + "-0"};
+  std::vector<Placed> placed = {{"sub", "", Placed::Directory}};
+  for (const std::string& name : stale) placed.push_back({name, "part of a sprite"});
+  for (const std::string& name : kept)
+    if (name != "sub") placed.push_back({name, "part of a sprite"});
+  Session run;
+  run.New(10, 10).CellAt(1, 1).Click(Session::kSave).Click(Session::kYes, 10).TypeName("pic").Click(Session::kExit);
+  ReplayRun r = RunReplayWith(placed, run.text);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::set<std::string> want = kept;
+  want.insert("pic.TPS");
+  EXPECT_EQ(Entries(r.dir), want);
 }
 
 // A read-only sprite file loads, and a save does not replace it.
@@ -248,6 +293,47 @@ TEST(SpriteFile, ReadOnlyFiles) {
   EXPECT_TRUE(PanelShows(ReadShot(r.dir / "report.png"), "WRITING", "ERROR!"));
   EXPECT_EQ(ReadBytes(r.dir / "pic.TPS"), old);
   EXPECT_EQ(Entries(r.dir), std::set<std::string>{"pic.TPS"});
+}
+
+// Names are typed and shown in code page 437 and stored as UTF-8, so a
+// file manager shows them as typed: every character of the upper half, a
+// name in ASCII byte for byte, and LOAD of a typed name finds the file
+// another program made under that name.
+TEST(SpriteFile, NamesAreUtf8OnDisk) {
+  // The 128 characters of codes 128 to 255, in code order.
+  const std::string upper =
+      "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+      "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0";
+  std::vector<std::string> names = {"Car_1-x.y", "café", "ÄÖÜß½░"};
+  for (std::size_t at = 0, count = 0; at < upper.size(); ++count) {
+    std::size_t start = at;
+    for (int i = 0; i < 9 && at < upper.size(); ++i) {
+      do ++at;
+      while (at < upper.size() && (static_cast<unsigned char>(upper[at]) & 0xC0) == 0x80);
+    }
+    names.push_back(upper.substr(start, at - start));
+  }
+  Session run;
+  run.New(4, 3).CellAt(1, 1).Click(Session::kSave).Click(Session::kYes, 10).TypeName(names[0]);
+  std::set<std::string> want = {names[0] + ".TPS"};
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    run.Click(Session::kSave).Click(Session::kYes).Click(Session::kNo, 10).TypeName(names[i]);
+    want.insert(names[i] + ".TPS");
+  }
+  ReplayRun r = RunReplayWith({}, run.text);
+  EXPECT_EQ(r.status, 124) << r.err;
+  EXPECT_EQ(Entries(r.dir), want);
+  const std::string block = SpriteBytes(4, 3, BlockSize(4, 3), [](int x, int y) { return x == 1 && y == 1 ? 15 : 0; });
+  for (const std::string& name : names) EXPECT_EQ(ReadBytes(r.dir / (name + ".TPS")), block) << name;
+
+  Session load;
+  load.Click(Session::kLoad, 10).TypeName("naïve½").Shot("end");
+  r = RunReplayWith({{"naïve½.TPS", SpriteBytes(16, 16, 262, Pattern)}}, load.text);
+  EXPECT_EQ(Beeps(r.log), (std::vector<int>{1010, 1210}));
+  std::vector<int> pixels;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) pixels.push_back(Pattern(x, y));
+  EXPECT_EQ(ExpectCanvas(ReadShot(r.dir / "end.png"), 16, 16), pixels);
 }
 
 // A failed save forgets the name: "Retry?" answered Yes asks for one

@@ -131,7 +131,7 @@ TEST(ReplayClock, ABlockingReadRunsToTheNextKeyOrEndsTheScript) {
 TEST(ReplayRun, ProgramStillRunningWhenTheScriptEndsIs124) {
   test::ReplayRun run = RunReplay("wait 300\n");
   EXPECT_EQ(run.status, 124);
-  EXPECT_EQ(run.err, "replay: script ended at 300 ms with the program still running\n");
+  EXPECT_EQ(run.err, "orvex-replay: script ended at 300 ms with the program still running\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.log, "");
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/stop.h"
@@ -140,6 +143,44 @@ TEST(Primitives, FilledEllipseHasItsOutlineOnTheExtremes) {
     int x = 160;
     while (GetPixel(s, x, y) == 64) ++x;
     EXPECT_EQ(GetPixel(s, x, y), 47) << "row " << y;
+  }
+}
+
+TEST(Primitives, FilledEllipseIsClosedByItsOutlineAtEveryRadius) {
+  struct Radii {
+    int rx, ry;
+  } cases[] = {{20, 10}, {10, 20}, {0, 0}, {1, 1}, {2, 1}, {1, 2}, {3, 3}, {7, 7}, {12, 5}, {0, 6},
+               {6, 0}, {40, 1}, {1, 40}, {60, 3}, {3, 60}, {150, 90}, {25, 24}, {-20, -10}};
+  const int cx = 160, cy = 100, fill = 64, edge = 47;
+  for (const Radii& r : cases) {
+    GraphicsSurface s = Ready();
+    SetColor(s, edge);
+    SetFillStyle(s, SolidFill, fill);
+    FillEllipse(s, cx, cy, r.rx, r.ry);
+    const int a = std::abs(r.rx), b = std::abs(r.ry);
+    std::string what = std::to_string(r.rx) + " x " + std::to_string(r.ry);
+    auto in = [&](int x, int y) {
+      uint8_t p = GetPixel(s, x, y);
+      return p == fill || p == edge;
+    };
+    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      int runs = 0;
+      for (int x = 0; x < kScreenWidth; ++x) {
+        if (!in(x, y)) continue;
+        runs += x == 0 || !in(x - 1, y);
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        bool touchesOutside = !in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1);
+        // Fill never meets the outside; the outline is the one ring of pixels that does.
+        ASSERT_EQ(GetPixel(s, x, y) == edge, touchesOutside) << what << " at " << x << "," << y;
+        ASSERT_EQ(in(2 * cx - x, y) && in(x, 2 * cy - y), true) << what << " not symmetric at " << x << "," << y;
+      }
+      ASSERT_LE(runs, 1) << what << " row " << y;
+    }
+    EXPECT_EQ(left, cx - a) << what;
+    EXPECT_EQ(right, cx + a) << what;
+    EXPECT_EQ(top, cy - b) << what;
+    EXPECT_EQ(bottom, cy + b) << what;
   }
 }
 

@@ -79,8 +79,7 @@ TEST(Text, JustificationPutsTheAnchorOnTheTextsEdgesOrCentre) {
           EXPECT_LE(b.x1, x + bearing) << what;
           break;
         case RightText:
-          EXPECT_LE(b.x2, x - 1) << what;
-          EXPECT_GE(b.x2, x - 1 - bearing) << what;
+          EXPECT_EQ(b.x2, x) << what;
           break;
         default:
           EXPECT_LE(std::abs(b.x1 + b.x2 - 2 * x), 2) << what;

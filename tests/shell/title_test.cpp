@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "support/replay_harness.h"
 
 namespace orvex {
@@ -42,6 +44,28 @@ TEST(TitleScreen, BlackFieldStarsButtonAndTexts) {
   EXPECT_GT(count(41, 110, 0, 210, 18), 40) << "ORVEX in colour 41";
   EXPECT_GT(count(11, 110, 36, 210, 50), 20) << "Version 2.1 in colour 11";
   EXPECT_GT(count(15, 150, 166, 170, 180), 8) << "GO in colour 15";
+}
+
+TEST(TitleScreen, GoButtonOutlineIsClosed) {
+  test::ReplayRun run = RunReplay("wait 10\nshot title.png\n");
+  ScreenImage s = ReadShot(run.dir / "title.png");
+  // No pixel of the pink fill touches the star field: each neighbour is
+  // fill, outline or the white of "GO".
+  int fill = 0, topOutline = 0, bottomOutline = 0;
+  for (int y = 164; y <= 186; ++y)
+    for (int x = 139; x <= 181; ++x) {
+      topOutline += y == 165 && At(s, x, y) == 47;
+      bottomOutline += y == 185 && At(s, x, y) == 47;
+      if (At(s, x, y) != 64) continue;
+      ++fill;
+      for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+        uint8_t n = At(s, x + dx, y + dy);
+        EXPECT_TRUE(n == 64 || n == 47 || n == 15) << "fill at " << x << "," << y << " meets " << int{n};
+      }
+    }
+  EXPECT_GT(fill, 400);
+  EXPECT_GT(topOutline, 5) << "a flat top, not a single pixel";
+  EXPECT_EQ(topOutline, bottomOutline);
 }
 
 // The title screen has ended once the workspace's grey background shows.

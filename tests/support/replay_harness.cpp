@@ -29,7 +29,12 @@ struct RunDirectories {
   ~RunDirectories() {
     if (std::getenv("ORVEX_KEEP_TEST_DIRS") != nullptr) return;
     std::error_code ignored;
-    for (const auto& d : dirs) std::filesystem::remove_all(d, ignored);
+    for (const auto& d : dirs) {
+      for (const auto& e : std::filesystem::recursive_directory_iterator(d, ignored))
+        if (e.is_directory(ignored)) std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                                                   std::filesystem::perm_options::add, ignored);
+      std::filesystem::remove_all(d, ignored);
+    }
   }
 };
 
@@ -42,8 +47,8 @@ std::string ReadBytes(const std::filesystem::path& file) {
   return s.str();
 }
 
-ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& script, RunLimits limits,
-                        const std::vector<std::string>& args) {
+ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string& script,
+                           const std::vector<std::string>& replayArgs, RunLimits limits) {
   static std::atomic<int> counter{0};
   ReplayRun run;
   run.dir = std::filesystem::temp_directory_path() /
@@ -55,7 +60,7 @@ ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& sc
   std::ofstream(run.dir / "script.txt", std::ios::binary) << script;
   for (const Placed& p : placed) {
     std::filesystem::path at = run.dir / p.name;
-    if (p.kind == Placed::Directory) {
+    if (p.kind == Placed::Directory || p.kind == Placed::ReadOnlyDirectory) {
       std::filesystem::create_directories(at);
       continue;
     }
@@ -69,7 +74,10 @@ ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& sc
     }
     std::ofstream(at, std::ios::binary) << p.bytes;
     if (p.kind == Placed::ReadOnlyFile) chmod(at.c_str(), 0444);
+    if (p.kind == Placed::SharedFile) chmod(at.c_str(), 0666);
   }
+  for (const Placed& p : placed)
+    if (p.kind == Placed::ReadOnlyDirectory) chmod((run.dir / p.name).c_str(), 0555);
 
   constexpr uid_t kNobody = 65534;
   bool drop = limits.unprivileged && geteuid() == 0;
@@ -85,23 +93,36 @@ ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& sc
     int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(125);
     if (limits.fileSize > 0) {
-      // A write past the limit then fails with an error instead of a signal.
-      std::signal(SIGXFSZ, SIG_IGN);
+      // The program itself must turn a write past the limit into an error.
+      std::signal(SIGXFSZ, SIG_DFL);
       rlimit limit{limits.fileSize, limits.fileSize};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
     }
-    std::vector<const char*> argv = {"orvex-replay", "--log", "log.txt", "script.txt"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::vector<const char*> argv = {"orvex-replay"};
+    for (const std::string& a : replayArgs) argv.push_back(a.c_str());
     argv.push_back(nullptr);
     execv(ORVEX_REPLAY_PATH, const_cast<char* const*>(argv.data()));
     _exit(127);
   }
   int raw = 0;
-  if (child > 0 && waitpid(child, &raw, 0) == child) run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  rusage usage{};
+  if (child > 0 && wait4(child, &raw, 0, &usage) == child) {
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.maxResidentKb = usage.ru_maxrss;
+  }
   run.out = ReadBytes(run.dir / "stdout.txt");
   run.err = ReadBytes(run.dir / "stderr.txt");
   run.log = ReadBytes(run.dir / "log.txt");
   return run;
+}
+
+ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& script, RunLimits limits,
+                        const std::vector<std::string>& args, const std::vector<std::string>& options) {
+  std::vector<std::string> replayArgs = {"--log", "log.txt"};
+  replayArgs.insert(replayArgs.end(), options.begin(), options.end());
+  replayArgs.push_back("script.txt");
+  replayArgs.insert(replayArgs.end(), args.begin(), args.end());
+  return RunReplayCommand(placed, script, replayArgs, limits);
 }
 
 ScreenImage ReadShot(const std::filesystem::path& file) {

@@ -13,11 +13,14 @@ struct ReplayRun {
   std::string err;
   std::string log;
   std::filesystem::path dir;  // where the script ran; shots are written here
+  long maxResidentKb = 0;     // the most memory the run held
 };
 
-// A file the run finds in its directory when it starts.
+// A file the run finds in its directory when it starts. A SharedFile may
+// be written by anyone, also an unprivileged run; a ReadOnlyDirectory is
+// made read-only once everything is placed.
 struct Placed {
-  enum Kind { File, ReadOnlyFile, Directory, Pipe, Link };
+  enum Kind { File, ReadOnlyFile, Directory, Pipe, Link, SharedFile, ReadOnlyDirectory };
   std::string name;
   std::string bytes;  // a link's target
   Kind kind = File;
@@ -37,8 +40,14 @@ constexpr int kCannotDropPrivileges = 126;
 
 // Runs the real orvex-replay on `script` with the program's arguments
 // `args`, in a fresh directory of its own that already holds `placed`.
+// `options` go to the runner itself, before the script (such as --film).
 ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& script, RunLimits limits = {},
-                        const std::vector<std::string>& args = {});
+                        const std::vector<std::string>& args = {}, const std::vector<std::string>& options = {});
+
+// The same with orvex-replay's whole command line given: `script` is then
+// only the file script.txt of the directory.
+ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string& script,
+                           const std::vector<std::string>& replayArgs, RunLimits limits = {});
 
 inline ReplayRun RunReplay(const std::string& script, const std::vector<std::string>& args = {}) {
   return RunReplayWith({}, script, {}, args);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "shell/startup.h"
 #include "support/program_fixture.h"
 
@@ -116,6 +118,25 @@ TEST(HitRegion, EdgesGapsAndTheEditingAreasLimits) {
   for (uint16_t y = 1; y <= 200; ++y)
     for (uint16_t x = 1; x <= 320; ++x) RegionAt(x, y);
   EXPECT_FALSE(HitRegion(43, 100, 100));
+}
+
+// The loop's one look-up agrees with HitRegion and ClickedIn everywhere,
+// off the screen and at the ends of the 16-bit range too.
+TEST(ClickedIn, TheLoopsLookUpNamesTheOneRegionClicked) {
+  std::vector<uint16_t> xs, ys;
+  for (uint16_t v = 0; v <= 330; ++v) xs.push_back(v);
+  for (uint16_t v = 0; v <= 210; ++v) ys.push_back(v);
+  for (int v : {32767, 32768, 65534, 65535}) {
+    xs.push_back(static_cast<uint16_t>(v));
+    ys.push_back(static_cast<uint16_t>(v));
+  }
+  for (uint16_t y : ys)
+    for (uint16_t x : xs) {
+      uint16_t under = RegionUnder(x, y);
+      for (uint16_t r = 0; r <= 43; ++r) ASSERT_EQ(HitRegion(r, x, y), under == r) << r << " at " << x << "," << y;
+      for (uint16_t buttons = 0; buttons <= 3; ++buttons)
+        ASSERT_EQ(ClickedRegion(x, y, buttons), buttons == 1 ? under : kNoRegion) << x << "," << y;
+    }
 }
 
 TEST(ClickedIn, OnlyTheLeftButtonAlone) {

@@ -2,6 +2,7 @@
 
 #include "platform/machine.h"
 #include "platform/png.h"
+#include "platform/replay/script_reader.h"
 
 namespace orvex {
 
@@ -19,10 +20,8 @@ void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
       MouseDeviceButton(m.mouse, e.a, e.kind == ScriptEvent::Press);
       break;
     case ScriptEvent::Key:
-      KeyboardPush(m.keys, static_cast<uint8_t>(e.a));
-      break;
     case ScriptEvent::ExtendedKey:
-      KeyboardPushExtended(m.keys, static_cast<uint8_t>(e.a));
+      Typed(m, e);
       break;
     case ScriptEvent::Break:
       m.keys.breakPending = true;
@@ -40,22 +39,43 @@ void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
       break;
     }
   }
+  if (film_ != nullptr) film_->Observe(m, e.time);
 }
 
-void ReplayDevices::ApplyUntil(Machine& m, uint64_t until) {
-  while (next_ < script_.events.size() && script_.events[next_].time <= until) Apply(m, script_.events[next_++]);
+void ReplayDevices::Typed(Machine& m, const ScriptEvent& e) {
+  std::size_t before = m.keys.buffer.size();
+  if (e.kind == ScriptEvent::Key)
+    KeyboardPush(m.keys, static_cast<uint8_t>(e.a));
+  else
+    KeyboardPushExtended(m.keys, static_cast<uint8_t>(e.a));
+  if (m.keys.buffer.size() != before || warnings_ == nullptr || e.line == lastWarnedLine_) return;
+  lastWarnedLine_ = e.line;
+  std::fprintf(warnings_, "%sline %llu: the type-ahead buffer is full (%zu codes), keys dropped\n",
+               warningPrefix_.c_str(), static_cast<unsigned long long>(e.line), Keyboard::kCapacity);
 }
 
-void ReplayDevices::EndIfPast() {
-  if (now_ > script_.endTime) throw ReplayEnded{};
+bool ReplayDevices::Refill() {
+  if (script_.more == nullptr || readToEnd_) return false;
+  next_ = 0;
+  events_ = &script_.more->Refill();
+  readToEnd_ = events_->empty();
+  return !readToEnd_;
+}
+
+void ReplayDevices::ApplyDue(Machine& m, uint64_t until) {
+  while ((next_ < events_->size() || Refill()) && (*events_)[next_].time <= until) Apply(m, (*events_)[next_++]);
+  nextDue_ = next_ < events_->size() ? (*events_)[next_].time : UINT64_MAX;
 }
 
 void ReplayDevices::MouseCall(Machine& m, Registers& r) {
   ApplyUntil(m, now_);
-  bool read = r.ax == 3;
-  if (read) EndIfPast();
+  if (r.ax != 3) {
+    MouseInterrupt(m.mouse, r);
+    return;
+  }
+  EndIfPast();
   MouseInterrupt(m.mouse, r);
-  if (read) ++now_;
+  ++now_;
 }
 
 bool ReplayDevices::KeyPressed(Machine& m) {
@@ -71,11 +91,11 @@ uint8_t ReplayDevices::ReadKey(Machine& m) {
   if (m.keys.buffer.empty() && !m.keys.breakPending) EndIfPast();
   // Nothing waiting: time runs on to the next keystroke of the script.
   while (m.keys.buffer.empty() && !m.keys.breakPending) {
-    if (next_ >= script_.events.size()) {
+    if (next_ >= events_->size() && !Refill()) {
       now_ = std::max(now_, script_.endTime + 1);
       throw ReplayEnded{};
     }
-    const ScriptEvent& e = script_.events[next_++];
+    const ScriptEvent& e = (*events_)[next_++];
     now_ = std::max(now_, e.time);
     Apply(m, e);
   }
@@ -97,7 +117,7 @@ void ReplayDevices::Sound(Machine& m, uint16_t hz) {
 
 uint32_t ReplayDevices::TimeOfDay(Machine& m) {
   ApplyUntil(m, now_);
-  return static_cast<uint32_t>(now_ % 86'400'000u);
+  return static_cast<uint32_t>((script_.clock + now_) % 86'400'000u);
 }
 
 void ReplayDevices::ConsoleWrite(Machine&, std::string_view text) {

@@ -2,8 +2,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/devices.h"
+#include "platform/replay/film.h"
 #include "platform/replay/script.h"
 
 namespace orvex {
@@ -20,7 +23,14 @@ struct ReplayShotFailed {
 class ReplayDevices final : public Devices {
  public:
   ReplayDevices(const Script& script, std::FILE* log, std::FILE* console)
-      : script_(script), log_(log), console_(console) {}
+      : script_(script), events_(&script.events), log_(log), console_(console) {}
+
+  // Where to warn of keys typed into a full type-ahead buffer, each line
+  // once, its message starting with `prefix`.
+  void WarnTo(std::FILE* warnings, std::string prefix) {
+    warnings_ = warnings;
+    warningPrefix_ = std::move(prefix);
+  }
 
   void MouseCall(Machine& m, Registers& r) override;
   bool KeyPressed(Machine& m) override;
@@ -34,19 +44,42 @@ class ReplayDevices final : public Devices {
   bool CloseRequested(Machine&) override { return false; }
 
   uint64_t now() const { return now_; }
+  // The film is told of every moment at which the picture may change.
+  void SetFilm(Film* film) { film_ = film; }
   void LogEvent(const std::string& text);
 
  private:
-  // Applies every script line due at or before `until`, in order.
-  void ApplyUntil(Machine& m, uint64_t until);
+  // Applies every script line due at or before `until`, in order. Called
+  // at every poll, where mostly nothing is due: one comparison then.
+  void ApplyUntil(Machine& m, uint64_t until) {
+    if (film_ != nullptr) film_->Observe(m, now_);
+    if (until >= nextDue_) ApplyDue(m, until);
+  }
+  void ApplyDue(Machine& m, uint64_t until);
   void Apply(Machine& m, const ScriptEvent& e);
-  void EndIfPast();
+  void EndIfPast() {
+    if (now_ > script_.endTime) throw ReplayEnded{};
+  }
+  // Takes the next events of a script that is read as the run goes; false
+  // when there are none.
+  bool Refill();
+  void Typed(Machine& m, const ScriptEvent& e);
 
   const Script& script_;
+  const std::vector<ScriptEvent>* events_;  // the script's, or the reader's latest
   std::FILE* log_;
   std::FILE* console_;
   uint64_t now_ = 0;
   std::size_t next_ = 0;
+  // Never later than the time of line next_: past every time when none is
+  // left, 0 until the first look at the script. ReadKey takes lines without
+  // it, which only makes it early.
+  uint64_t nextDue_ = 0;
+  bool readToEnd_ = false;
+  Film* film_ = nullptr;
+  std::FILE* warnings_ = nullptr;
+  std::string warningPrefix_;
+  uint64_t lastWarnedLine_ = 0;
 };
 
 }  // namespace orvex

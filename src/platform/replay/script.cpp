@@ -1,6 +1,7 @@
 #include "platform/replay/script.h"
 
-#include <sstream>
+#include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 #include "platform/cp437.h"
@@ -9,8 +10,14 @@ namespace orvex {
 namespace {
 
 constexpr uint64_t kLongestScript = uint64_t{1} << 40;  // ms; keeps time sums exact
+constexpr uint32_t kDay = 86'400'000;                   // ms
+constexpr std::size_t kLongestEcho = 40;                // bytes of a bad word shown in a message
 
-bool ParseNumber(const std::string& word, uint64_t limit, uint64_t& value) {
+constexpr std::string_view kSpaces = " \t\v\f\r";
+constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool ParseNumber(std::string_view word, uint64_t limit, uint64_t& value) {
   if (word.empty() || word.size() > 13) return false;
   value = 0;
   for (char c : word) {
@@ -18,6 +25,26 @@ bool ParseNumber(const std::string& word, uint64_t limit, uint64_t& value) {
     value = value * 10 + static_cast<uint64_t>(c - '0');
   }
   return value <= limit;
+}
+
+// HH:MM:SS.mmm, every digit written.
+bool ParseClock(std::string_view word, uint32_t& ms) {
+  if (word.size() != 12 || word[2] != ':' || word[5] != ':' || word[8] != '.') return false;
+  uint64_t h = 0, m = 0, s = 0, milli = 0;
+  if (!ParseNumber(word.substr(0, 2), 23, h) || !ParseNumber(word.substr(3, 2), 59, m) ||
+      !ParseNumber(word.substr(6, 2), 59, s) || !ParseNumber(word.substr(9, 3), 999, milli))
+    return false;
+  ms = static_cast<uint32_t>(((h * 60 + m) * 60 + s) * 1000 + milli);
+  return ms < kDay;
+}
+
+// A word of the script as a message shows it: a long one cut, at a
+// character boundary.
+std::string Echo(std::string_view word) {
+  if (word.size() <= kLongestEcho) return std::string(word);
+  std::size_t cut = kLongestEcho;
+  while (cut > 0 && (static_cast<uint8_t>(word[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(word.substr(0, cut)) + "...";
 }
 
 const std::unordered_map<std::string, int>& KeyCodes() {
@@ -40,7 +67,7 @@ const std::unordered_map<std::string, int>& ScanCodes() {
   return codes;
 }
 
-bool ParseButton(const std::string& word, int& bit) {
+bool ParseButton(std::string_view word, int& bit) {
   if (word == "left") bit = 0;
   else if (word == "right") bit = 1;
   else if (word == "middle") bit = 2;
@@ -48,9 +75,40 @@ bool ParseButton(const std::string& word, int& bit) {
   return true;
 }
 
+// The words of a line, split at any space: the command, what follows it,
+// and the first few words of that (no command takes more than two).
+struct Words {
+  std::string_view command;
+  std::string_view rest;
+  std::string_view args[3];
+  std::size_t count = 0;
+};
+
+Words Split(std::string_view line) {
+  auto word = [](std::string_view text, std::size_t& at) {
+    at = text.find_first_not_of(kSpaces, at);
+    if (at == std::string_view::npos) return std::string_view();
+    std::size_t end = std::min(text.find_first_of(kSpaces, at), text.size());
+    std::string_view found = text.substr(at, end - at);
+    at = end;
+    return found;
+  };
+  Words w;
+  std::size_t at = 0;
+  w.command = word(line, at);
+  w.rest = at == std::string_view::npos ? std::string_view() : line.substr(at);
+  at = 0;
+  while (w.count < std::size(w.args)) {
+    std::string_view arg = word(w.rest, at);
+    if (arg.empty()) break;
+    w.args[w.count++] = arg;
+  }
+  return w;
+}
+
 }  // namespace
 
-bool Utf8ToCp437(const std::string& text, std::vector<uint8_t>& codes) {
+bool Utf8ToCp437(std::string_view text, std::vector<uint8_t>& codes) {
   std::size_t at = 0;
   while (at < text.size()) {
     char32_t c = 0;
@@ -62,89 +120,107 @@ bool Utf8ToCp437(const std::string& text, std::vector<uint8_t>& codes) {
   return true;
 }
 
-bool ParseScript(const std::string& text, Script& script, std::string& error) {
-  script = Script{};
-  uint64_t now = 0;
-  int commands = 0;
-  bool firstWasNoMouse = false;
-  std::istringstream in(text);
-  std::string raw;
-  int number = 0;
+bool ParseScriptLine(ScriptParse& p, std::string_view line, std::vector<ScriptEvent>& out, std::string& error) {
+  ++p.line;
   auto bad = [&](const std::string& why) {
-    error = "line " + std::to_string(number) + ": " + why;
+    error = "line " + std::to_string(p.line) + ": " + why;
     return false;
   };
-  while (std::getline(in, raw)) {
-    ++number;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    std::size_t start = raw.find_first_not_of(" \t");
-    if (start == std::string::npos || raw[start] == '#') continue;
-    std::istringstream words(raw);
-    std::string command;
-    words >> command;
-    std::vector<std::string> args;
-    for (std::string w; words >> w;) args.push_back(w);
-    auto add = [&](ScriptEvent::Kind kind, int a = 0, int b = 0, std::string file = {}) {
-      script.events.push_back(ScriptEvent{kind, now, number, a, b, std::move(file)});
-    };
-    auto want = [&](std::size_t n) { return args.size() == n; };
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.size() > kMaxScriptLine) return bad("longer than " + std::to_string(kMaxScriptLine) + " bytes");
+  if (p.line == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+  std::size_t start = line.find_first_not_of(kBlanks);
+  if (start == std::string_view::npos || line[start] == '#') return true;
 
-    ++commands;
-    if (command == "nomouse" || command == "novga") {
-      bool placed = commands == 1 || (command == "novga" && commands == 2 && firstWasNoMouse);
-      if (!want(0) || !placed) return bad("'" + command + "' must be the first command, alone on its line");
-      (command == "nomouse" ? script.noMouse : script.noVga) = true;
-      firstWasNoMouse = command == "nomouse";
-      continue;
-    }
-    if (command == "wait") {
-      uint64_t ms = 0;
-      if (!want(1) || !ParseNumber(args[0], kLongestScript, ms)) return bad("wait needs a whole number of ms");
-      now += ms;
-      if (now > kLongestScript) return bad("the script is too long");
-    } else if (command == "move" || command == "click") {
-      uint64_t x = 0, y = 0;
-      if (!want(2) || !ParseNumber(args[0], 320, x) || !ParseNumber(args[1], 200, y) || x < 1 || y < 1)
-        return bad(command + " needs X 1..320 and Y 1..200");
-      add(ScriptEvent::Move, static_cast<int>(x), static_cast<int>(y));
-      if (command == "click") {
-        add(ScriptEvent::Press, 0);
-        now += 50;
-        add(ScriptEvent::Release, 0);
-      }
-    } else if (command == "press" || command == "release") {
-      int bit = 0;
-      if (!want(1) || !ParseButton(args[0], bit)) return bad(command + " needs left, right or middle");
-      add(command == "press" ? ScriptEvent::Press : ScriptEvent::Release, bit);
-    } else if (command == "type") {
-      std::size_t at = raw.find("type") + 4;
-      std::string typed = at < raw.size() ? raw.substr(at + 1) : std::string();
-      if (at < raw.size() && raw[at] != ' ') return bad("unknown command '" + command + "'");
-      std::vector<uint8_t> codes;
-      if (!Utf8ToCp437(typed, codes)) return bad("a character of the text is not in code page 437");
-      for (uint8_t c : codes) add(ScriptEvent::Key, c);
-    } else if (command == "key") {
-      if (!want(1)) return bad("key needs one key name");
-      if (args[0] == "ctrl-break") {
-        add(ScriptEvent::Break);
-      } else if (auto k = KeyCodes().find(args[0]); k != KeyCodes().end()) {
-        add(ScriptEvent::Key, k->second);
-      } else if (auto e = ScanCodes().find(args[0]); e != ScanCodes().end()) {
-        add(ScriptEvent::ExtendedKey, e->second);
-      } else {
-        return bad("unknown key '" + args[0] + "'");
-      }
-    } else if (command == "shot" || command == "view") {
-      std::size_t at = raw.find(command) + command.size();
-      std::string file = raw.substr(at);
-      file.erase(0, file.find_first_not_of(" \t"));
-      if (file.empty()) return bad(command + " needs a file name");
-      add(command == "shot" ? ScriptEvent::Shot : ScriptEvent::View, 0, 0, file);
-    } else {
-      return bad("unknown command '" + command + "'");
-    }
+  const Words w = Split(line);
+  const std::string_view command = w.command;
+  const std::string_view* args = w.args;
+  auto add = [&](ScriptEvent::Kind kind, int a = 0, int b = 0, std::string file = {}) {
+    out.push_back(ScriptEvent{kind, p.now, p.line, a, b, std::move(file)});
+  };
+  auto want = [&](std::size_t n) { return w.count == n; };
+
+  // The first lines set up the machine before anything runs.
+  if (command == "nomouse" || command == "novga") {
+    bool placed = !p.pastFirstLines && !p.noVga && (command == "novga" || !p.noMouse);
+    if (!want(0) || !placed)
+      return bad("'" + std::string(command) + "' must be the first command, alone on its line");
+    (command == "nomouse" ? p.noMouse : p.noVga) = true;
+    return true;
   }
-  script.endTime = now;
+  if (command == "clock") {
+    if (p.pastFirstLines || p.clockSet) return bad("'clock' must come before every command but nomouse and novga");
+    if (!want(1) || !ParseClock(args[0], p.clock)) return bad("clock needs the time of day as HH:MM:SS.mmm");
+    p.clockSet = true;
+    return true;
+  }
+  p.pastFirstLines = true;
+
+  if (command == "wait") {
+    uint64_t ms = 0;
+    if (!want(1) || !ParseNumber(args[0], kLongestScript, ms)) return bad("wait needs a whole number of ms");
+    p.now += ms;
+    if (p.now > kLongestScript) return bad("the script is too long");
+  } else if (command == "move" || command == "click") {
+    uint64_t x = 0, y = 0;
+    if (!want(2) || !ParseNumber(args[0], 320, x) || !ParseNumber(args[1], 200, y) || x < 1 || y < 1)
+      return bad(std::string(command) + " needs X 1..320 and Y 1..200");
+    add(ScriptEvent::Move, static_cast<int>(x), static_cast<int>(y));
+    if (command == "click") {
+      add(ScriptEvent::Press, 0);
+      p.now += 50;
+      add(ScriptEvent::Release, 0);
+    }
+  } else if (command == "press" || command == "release") {
+    int bit = 0;
+    if (!want(1) || !ParseButton(args[0], bit)) return bad(std::string(command) + " needs left, right or middle");
+    add(command == "press" ? ScriptEvent::Press : ScriptEvent::Release, bit);
+  } else if (command == "type") {
+    // The text is all that follows the one blank after the command.
+    std::string_view typed = w.rest;
+    if (!typed.empty() && kBlanks.find(typed[0]) == std::string_view::npos)
+      return bad("type needs a space or a tab before its text");
+    if (!typed.empty()) typed.remove_prefix(1);
+    std::vector<uint8_t> codes;
+    if (!Utf8ToCp437(typed, codes)) return bad("a character of the text is not in code page 437");
+    for (uint8_t c : codes) add(ScriptEvent::Key, c);
+  } else if (command == "key") {
+    if (!want(1)) return bad("key needs one key name");
+    if (args[0] == "ctrl-break") {
+      add(ScriptEvent::Break);
+    } else if (auto k = KeyCodes().find(std::string(args[0])); k != KeyCodes().end()) {
+      add(ScriptEvent::Key, k->second);
+    } else if (auto e = ScanCodes().find(std::string(args[0])); e != ScanCodes().end()) {
+      add(ScriptEvent::ExtendedKey, e->second);
+    } else {
+      return bad("unknown key '" + Echo(args[0]) + "'");
+    }
+  } else if (command == "shot" || command == "view") {
+    std::string_view file = w.rest;
+    std::size_t first = file.find_first_not_of(kBlanks);
+    file = first == std::string_view::npos ? std::string_view() : file.substr(first);
+    if (file.empty()) return bad(std::string(command) + " needs a file name");
+    add(command == "shot" ? ScriptEvent::Shot : ScriptEvent::View, 0, 0, std::string(file));
+  } else {
+    return bad("unknown command '" + Echo(command) + "'");
+  }
+  return true;
+}
+
+bool ParseScript(const std::string& text, Script& script, std::string& error) {
+  script = Script{};
+  ScriptParse p;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (!ParseScriptLine(p, line, script.events, error)) return false;
+  }
+  script.noMouse = p.noMouse;
+  script.noVga = p.noVga;
+  script.clock = p.clock;
+  script.endTime = p.now;
   return true;
 }
 

@@ -1,0 +1,143 @@
+#include "platform/replay/script_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace orvex {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+// Events handed out at a time; a line may add a few thousand more.
+constexpr std::size_t kRefillEvents = 1024;
+
+std::string NotAScript(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return "is a directory, not a script";
+  return "is not a regular file";
+}
+
+}  // namespace
+
+ScriptReader::~ScriptReader() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool ScriptReader::Open(const std::string& path, std::string& error) {
+  // Looked at before it is opened, so that no device is ever opened; then
+  // opened without waiting, should a FIFO have taken its place meanwhile.
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = NotAScript(st);
+    return false;
+  }
+  fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = NotAScript(st);
+    return false;
+  }
+  buffer_.resize(kBufferSize);
+  return true;
+}
+
+bool ScriptReader::NextLine(std::string_view& line, bool& end, std::string& error) {
+  partial_.clear();
+  end = false;
+  for (;;) {
+    if (at_ == filled_) {
+      ssize_t n = read(fd_, buffer_.data(), buffer_.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = std::strerror(errno);
+        return false;
+      }
+      at_ = 0;
+      filled_ = static_cast<std::size_t>(n);
+      if (n == 0) {
+        end = partial_.empty();
+        line = partial_;
+        return true;
+      }
+    }
+    const char* begin = buffer_.data() + at_;
+    const char* newline = static_cast<const char*>(std::memchr(begin, '\n', filled_ - at_));
+    std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - begin) : filled_ - at_;
+    at_ += length + (newline != nullptr ? 1 : 0);
+    if (newline != nullptr && partial_.empty()) {
+      line = std::string_view(begin, length);
+      return true;
+    }
+    // Room for the longest line, its '\r' and one byte more to show it is too long.
+    std::size_t room = kMaxScriptLine + 2 - partial_.size();
+    partial_.append(begin, std::min(length, room));
+    if (newline != nullptr || partial_.size() > kMaxScriptLine + 1) {
+      line = partial_;
+      return true;
+    }
+  }
+}
+
+bool ScriptReader::Rewind(std::string& error) {
+  if (lseek(fd_, 0, SEEK_SET) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  at_ = filled_ = 0;
+  parse_ = ScriptParse{};
+  done_ = false;
+  return true;
+}
+
+bool ScriptReader::Check(Script& script, std::string& error) {
+  if (!Rewind(error)) return false;
+  std::vector<ScriptEvent> scratch;
+  for (;;) {
+    std::string_view line;
+    bool end = false;
+    if (!NextLine(line, end, error)) {
+      error = "line " + std::to_string(parse_.line + 1) + ": " + error;
+      return false;
+    }
+    if (end) break;
+    scratch.clear();
+    if (!ParseScriptLine(parse_, line, scratch, error)) return false;
+  }
+  script = Script{};
+  script.noMouse = parse_.noMouse;
+  script.noVga = parse_.noVga;
+  script.clock = parse_.clock;
+  script.endTime = checkedEnd_ = parse_.now;
+  script.more = this;
+  return Rewind(error);
+}
+
+const std::vector<ScriptEvent>& ScriptReader::Refill() {
+  std::vector<ScriptEvent>& events = events_;
+  events.clear();
+  std::string error;
+  while (!done_ && events.size() < kRefillEvents) {
+    std::string_view line;
+    bool end = false;
+    if (!NextLine(line, end, error)) throw ScriptReadFailed{"cannot read the script any more: " + error};
+    if (end) {
+      done_ = true;
+      if (parse_.now != checkedEnd_) throw ScriptReadFailed{"the script changed while it ran"};
+      break;
+    }
+    if (!ParseScriptLine(parse_, line, events, error)) throw ScriptReadFailed{"the script changed while it ran: " + error};
+  }
+  return events;
+}
+
+}  // namespace orvex

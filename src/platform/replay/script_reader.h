@@ -1,0 +1,58 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/replay/script.h"
+
+namespace orvex {
+
+// A script file read as the run goes, so that memory does not grow with
+// its length: the whole file is checked first, then read again for its
+// events, a few at a time.
+class ScriptReader {
+ public:
+  ScriptReader() = default;
+  ScriptReader(const ScriptReader&) = delete;
+  ScriptReader& operator=(const ScriptReader&) = delete;
+  ~ScriptReader();
+
+  // Opens `path` without waiting on it: only a readable regular file is a
+  // script. Returns false and sets `error` otherwise.
+  bool Open(const std::string& path, std::string& error);
+
+  // Reads the whole file once. Fills in everything of `script` but its
+  // events and makes `script.more` this reader; false, with `error` naming
+  // the line, on the first bad line.
+  bool Check(Script& script, std::string& error);
+
+  // The next events of the file (none at its end), kept until the next
+  // call. Throws ScriptReadFailed when the file no longer reads as it did.
+  const std::vector<ScriptEvent>& Refill();
+
+ private:
+  // The next line of the file without its '\n', valid until the next call;
+  // one longer than a script line may be is cut just past that length.
+  // `end` tells that there was none left.
+  bool NextLine(std::string_view& line, bool& end, std::string& error);
+  // Back to the top of the file.
+  bool Rewind(std::string& error);
+
+  int fd_ = -1;
+  ScriptParse parse_;
+  uint64_t checkedEnd_ = 0;
+  bool done_ = false;
+  std::vector<char> buffer_;
+  std::size_t at_ = 0, filled_ = 0;
+  std::string partial_;  // a line cut by the end of the buffer
+  std::vector<ScriptEvent> events_;
+};
+
+// The script file changed or failed to read after its check.
+struct ScriptReadFailed {
+  std::string message;
+};
+
+}  // namespace orvex
