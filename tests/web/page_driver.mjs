@@ -61,8 +61,14 @@ export class PageDriver {
   async inputs() {
     return this.page.evaluate(() => orvexPage.test.inputs());
   }
+  // Waits for the page to take the input; a page that never does fails
+  // the test rather than hanging it.
   async delivered(before, count) {
-    await this.page.waitForFunction((n) => orvexPage.test.inputs() >= n, { polling: 5, timeout: 30000 }, before + count);
+    try {
+      await this.page.waitForFunction((n) => orvexPage.test.inputs() >= n, { polling: 5, timeout: 30000 }, before + count);
+    } catch {
+      throw new Error(`the page took ${(await this.inputs()) - before} of ${count} input events`);
+    }
   }
 
   async move(x, y) {

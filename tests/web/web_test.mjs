@@ -53,7 +53,11 @@ async function playCase(browser, kind, scriptFile, { args = [], placed = {}, pag
 async function timed(name, body) {
   const start = Date.now();
   const before = failures;
-  await body();
+  try {
+    await body();
+  } catch (e) {
+    check(false, `${e.message.split('\n')[0]}`);
+  }
   console.log(`${failures === before ? 'ok  ' : 'FAIL'} ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
 }
 
@@ -188,6 +192,9 @@ await timed('chromium: Upload puts a sprite from the disk in the folder byte for
   await chooser.accept([upload]);
   await driver.page.waitForFunction(() => orvexPage.test.files().includes('UP.TPS'), { timeout: 30000 });
   check((await driver.file('UP.TPS')).equals(bytes), 'UP.TPS is byte for byte the uploaded file');
+  // Keys typed after a click on the canvas are the program's, even where
+  // the list had the focus.
+  await driver.page.focus('#files');
   await playCase(browser, 'chromium', scripts(['upload-load'])[0], { placed: { 'UP.TPS': bytes }, page: driver });
   await browser.close();
 });

@@ -104,6 +104,7 @@ var orvexPage = (function () {
   // ---- waiting ------------------------------------------------------------
   let wake = null;
   function post(event) {
+    if (page.exitCode !== undefined) return;
     page.queue.push(event);
     if (wake) wake();
   }
@@ -192,6 +193,8 @@ var orvexPage = (function () {
     post([2, held, 0]);
   }
   canvas.addEventListener('pointerdown', (e) => {
+    // The keys are the program's again, not the list's or a button's.
+    if (document.activeElement && document.activeElement !== document.body) document.activeElement.blur();
     startAudio();
     canvas.setPointerCapture(e.pointerId);
     e.preventDefault();
