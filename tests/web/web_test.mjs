@@ -103,6 +103,17 @@ const started = Date.now();
     check(driver.errors.length === 0, `page errors ${driver.errors}`);
     await driver.page.close();
   });
+  await timed('chromium: a second tab waits for the first, so that neither undoes the other\'s saves', async () => {
+    const first = await PageDriver.open(browser, pathToFileURL(pagePath).href, 'chromium');
+    await first.page.waitForFunction(() => orvexPage.test.frames() > 0);
+    const second = await PageDriver.open(browser, pathToFileURL(pagePath).href, 'chromium');
+    await second.page.waitForFunction(() => document.getElementById('note').textContent !== '');
+    check((await second.page.evaluate(() => orvexPage.test.frames())) === 0, 'the second tab has not started');
+    await first.page.close();
+    await second.page.waitForFunction(() => orvexPage.test.frames() > 0);
+    check((await second.page.evaluate(() => document.getElementById('note').textContent)) === '', 'its note is gone');
+    await second.page.close();
+  });
   await timed('chromium: SAVE and LOAD, the prompt\'s keys, silent with -s', async () => {
     const { driver, replayed } = await playCase(browser, 'chromium', scripts(['files'])[0], { args: ['-s'] });
     check(same((await driver.state()).files, ['web1.TPS']), 'the folder holds web1.TPS');

@@ -56,17 +56,21 @@ var orvexPage = (function () {
     canvas.style.height = h / ratio + 'px';
     canvas.style.left = Math.floor((availW - w) / 2) / ratio + 'px';
     canvas.style.top = Math.floor((availH - h) / 2) / ratio + 'px';
-    draw();
+    paint();
   }
 
+  // A frame of the program: the picture it presented.
   function draw() {
     framePending = false;
+    paint();
+    if (!page.frames++) page.firstFrame = performance.now();
+  }
+  function paint() {
     for (let i = 0; i < 64000; ++i) rgba[i] = palette[indices[i]];
     sourceContext.putImageData(image, 0, 0);
     const context = canvas.getContext('2d');
     context.imageSmoothingEnabled = false;
     context.drawImage(source, 0, 0, canvas.width, canvas.height);
-    if (!page.frames++) page.firstFrame = performance.now();
   }
 
   page.present = function (pixels, immediate) {
@@ -473,9 +477,24 @@ Module.preRun = (Module.preRun || []).concat([
         done(err);
       });
     addRunDependency('orvex-folder');
-    FS.syncfs(true, (err) => {
-      if (err) orvexPage.note('The browser did not give its storage: files last only until the page is closed.');
-      removeRunDependency('orvex-folder');
+    const start = () =>
+      FS.syncfs(true, (err) => {
+        if (err) orvexPage.note('The browser did not give its storage: files last only until the page is closed.');
+        removeRunDependency('orvex-folder');
+      });
+    // A page writes the whole folder back at each save, so two pages at
+    // once would undo each other's saves: the folder is one page's at a
+    // time, and a second page waits for the first to close.
+    if (!navigator.locks) return start();
+    const own = () => {
+      orvexPage.note('');
+      start();
+      return new Promise(() => {});
+    };
+    navigator.locks.request('orvex-folder', { ifAvailable: true }, (lock) => {
+      if (lock) return own();
+      orvexPage.note('ORVEX is open in another tab of this browser; it starts here once that tab is closed.');
+      navigator.locks.request('orvex-folder', own);
     });
   },
 ]);

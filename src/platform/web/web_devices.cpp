@@ -53,6 +53,10 @@ WebDevices::WebDevices(bool stepped) : stepped_(stepped) {
 }
 
 bool WebDevices::Drain(Machine& m) {
+  // The page's handlers run only while the program waits, so the queue can
+  // have grown only since the last wait.
+  if (!queued_) return false;
+  queued_ = false;
   int a = 0, b = 0;
   for (int kind; (kind = orvex_next_event(&a, &b)) != kNone;) {
     switch (kind) {
@@ -68,7 +72,10 @@ bool WebDevices::Drain(Machine& m) {
         if (m.mouse.buttons == before) break;
         ++changes_;
         // The rest waits: the program must see the buttons as they are now.
-        if (!stepped_) return true;
+        if (!stepped_) {
+          queued_ = true;
+          return true;
+        }
         break;
       }
       case kCode:
@@ -140,13 +147,23 @@ void WebDevices::Sleep(Machine& m, double ms) {
   // The picture as it stands goes to the next frame before the wait.
   if (Pending(m)) Present(m);
   orvex_wait(ms);
+  queued_ = true;
+}
+
+void WebDevices::StepWait(double now) {
+  orvex_step_wait(now);
+  queued_ = true;
+  target_ = orvex_step_target();
 }
 
 void WebDevices::StepUntil(Machine& m, uint64_t until) {
   for (;;) {
     Drain(m);
-    if (orvex_step_target() > static_cast<double>(until)) return;
-    orvex_step_wait(static_cast<double>(until));
+    if (target_ > static_cast<double>(until)) return;
+    // Before the first stop the driver may have named its time already.
+    target_ = orvex_step_target();
+    if (target_ > static_cast<double>(until)) return;
+    StepWait(static_cast<double>(until));
   }
 }
 
@@ -204,9 +221,8 @@ uint8_t WebDevices::ReadKey(Machine& m) {
     StepUntil(m, now_);
     // Nothing waiting: time runs on to the driver's next input.
     while (m.keys.buffer.empty() && !m.keys.breakPending) {
-      double target = orvex_step_target();
-      if (std::isfinite(target)) now_ = std::max(now_, static_cast<uint64_t>(target));
-      orvex_step_wait(static_cast<double>(now_));
+      if (std::isfinite(target_)) now_ = std::max(now_, static_cast<uint64_t>(target_));
+      StepWait(static_cast<double>(now_));
       Drain(m);
     }
   } else {

@@ -72,9 +72,13 @@ class WebDevices final : public Devices {
   // Stepped clock: stops at every input the driver has due at or before
   // `until` and takes it.
   void StepUntil(Machine& m, uint64_t until);
+  // Stops until the driver goes on, and takes its next time.
+  void StepWait(double now);
 
   bool stepped_;
-  uint64_t now_ = 0;  // the stepped clock, in ms
+  uint64_t now_ = 0;      // the stepped clock, in ms
+  double target_ = 0;     // the time of the driver's next input
+  bool queued_ = true;    // the page may have queued input since the last look
   bool graphics_ = false;
   std::optional<Shown> shown_;
   double lastPresent_ = -1e9;
