@@ -21,10 +21,13 @@ const keyNames = {
 };
 
 export class PageDriver {
+  static opened = new Set();
+
   static async open(browser, url, kind, viewport = { width: 900, height: 520 }) {
     const page = await browser.newPage();
     await page.setViewport(viewport);
     const driver = new PageDriver(page, kind);
+    PageDriver.opened.add(page);
     page.on('pageerror', (e) => driver.errors.push(e.message));
     page.on('dialog', async (dialog) => {
       driver.dialogs.push(dialog.type());
@@ -37,6 +40,13 @@ export class PageDriver {
       return { left: r.left, top: r.top, width: r.width, height: r.height };
     });
     return driver;
+  }
+
+  // Closes the pages a failed test left open: the folder is one page's at
+  // a time, so the next test's page would wait for them.
+  static async closeLeftOver() {
+    for (const page of PageDriver.opened) if (!page.isClosed()) await page.close().catch(() => {});
+    PageDriver.opened.clear();
   }
 
   constructor(page, kind) {

@@ -57,6 +57,7 @@ async function timed(name, body) {
     await body();
   } catch (e) {
     check(false, `${e.message.split('\n')[0]}`);
+    await PageDriver.closeLeftOver();
   }
   console.log(`${failures === before ? 'ok  ' : 'FAIL'} ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
 }
@@ -113,6 +114,17 @@ const started = Date.now();
     await second.page.waitForFunction(() => orvexPage.test.frames() > 0);
     check((await second.page.evaluate(() => document.getElementById('note').textContent)) === '', 'its note is gone');
     await second.page.close();
+  });
+  await timed('chromium: a drag released outside the canvas still ends', async () => {
+    const { driver } = await playCase(browser, 'chromium', docs[0]);
+    const box = driver.box;
+    const before = await driver.inputs();
+    await driver.page.mouse.down();
+    await driver.page.mouse.move(box.left + box.width + 60, box.top + box.height / 2);
+    await driver.page.mouse.up();
+    await driver.delivered(before, 3);
+    check((await driver.page.evaluate(() => orvexPage.test.buttons())) === 0, 'the button is up again');
+    await driver.page.close();
   });
   await timed('chromium: SAVE and LOAD, the prompt\'s keys, silent with -s', async () => {
     const { driver, replayed } = await playCase(browser, 'chromium', scripts(['files'])[0], { args: ['-s'] });

@@ -171,6 +171,7 @@ var orvexPage = (function () {
     started: () => page.step.now >= 0,
     changed: () => page.changed,
     inputs: () => page.inputs,
+    buttons: () => lastButtons,
     files: () => sprites(),
     file: (name) => btoa(String.fromCharCode.apply(null, FS.readFile(folder + '/' + name))),
   };
