@@ -1,10 +1,15 @@
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/desktop/desktop_devices.h"
+#include "platform/desktop/recorder.h"
 #include "platform/machine.h"
 #include "shell/startup.h"
 
@@ -12,9 +17,32 @@ int main(int argc, char** argv) {
   // A write past a file-size limit fails as a write, reported like a full
   // disk, instead of ending the program with unsaved work.
   std::signal(SIGXFSZ, SIG_IGN);
-  orvex::DesktopDevices devices;
-  // The machine holds the whole screen; it lives on the heap, not the stack.
-  auto machine = std::make_unique<orvex::Machine>(devices);
   std::vector<std::string> args(argc > 1 ? argv + 1 : argv, argc > 1 ? argv + argc : argv);
-  return orvex::RunProgram(*machine, std::move(args));
+  // orvex --record FILE [ARG...]: the session is written as a replay script.
+  std::optional<orvex::Recorder> recorder;
+  if (!args.empty() && args.front() == "--record") {
+    if (args.size() < 2 || args[1].empty()) {
+      std::fprintf(stderr, "orvex: --record needs a file\nusage: orvex [--record FILE] [-s]\n");
+      return 2;
+    }
+    std::FILE* file = std::fopen(args[1].c_str(), "w");
+    if (file == nullptr) {
+      std::fprintf(stderr, "orvex: cannot write the recording %s: %s\n", args[1].c_str(), std::strerror(errno));
+      return 2;
+    }
+    args.erase(args.begin(), args.begin() + 2);
+    recorder.emplace(file, args);
+  }
+  int status = 0;
+  {
+    orvex::DesktopDevices devices(recorder ? &*recorder : nullptr);
+    // The machine holds the whole screen; it lives on the heap, not the stack.
+    auto machine = std::make_unique<orvex::Machine>(devices);
+    status = orvex::RunProgram(*machine, std::move(args));
+  }
+  if (recorder) {
+    recorder->End(status);
+    if (recorder->failed()) std::fprintf(stderr, "orvex: the recording could not be written whole\n");
+  }
+  return status;
 }

@@ -25,6 +25,11 @@ if(ORVEX_DESKTOP)
   if(NOT SDL2_FOUND)
     message(FATAL_ERROR "SDL2 not found: install the Debian package libsdl2-dev")
   endif()
+  # Only to learn that the X display is gone, which SDL does not report.
+  find_package(X11)
+  if(NOT X11_FOUND)
+    message(FATAL_ERROR "Xlib not found: install the Debian package libx11-dev")
+  endif()
 endif()
 
 if(ORVEX_TESTS)

@@ -1,5 +1,6 @@
-# The fonts are converted at build time from two Debian packages into tables
-# compiled into the program; nothing is read from disk at run time.
+# The fonts are converted at build time from two Debian packages and our own
+# small font into tables compiled into the program; nothing is read from disk
+# at run time.
 set(ORVEX_HERSHEY_DIR /usr/share/hershey-fonts CACHE PATH "Hershey .jhf fonts (hershey-fonts-data)")
 set(ORVEX_CONSOLEFONT_DIR /usr/share/consolefonts CACHE PATH "PSF console fonts (console-setup-linux)")
 
@@ -23,6 +24,10 @@ foreach(_orvex_font FullGreek-VGA8 Uni1-VGA8 Lat15-VGA8 FullCyrSlav-VGA8)
     list(APPEND ORVEX_FONT_INPUTS ${ORVEX_CONSOLEFONT_DIR}/${_orvex_font}.psf.gz)
   endif()
 endforeach()
+
+set(ORVEX_SMALL_FONT ${PROJECT_SOURCE_DIR}/tools/fontgen/small_font_4.txt
+                     ${PROJECT_SOURCE_DIR}/tools/fontgen/small_font_2.txt)
+list(APPEND ORVEX_FONT_INPUTS ${ORVEX_SMALL_FONT})
 
 # A cross build (the web page) runs the generator of a native build, named
 # by ORVEX_FONTGEN; a native build makes its own.
@@ -48,7 +53,7 @@ set(ORVEX_FONT_SOURCE ${CMAKE_BINARY_DIR}/generated/font_data.cpp)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/generated)
 add_custom_command(
   OUTPUT ${ORVEX_FONT_SOURCE}
-  COMMAND orvex-fontgen ${ORVEX_FONT_SOURCE} ${ORVEX_HERSHEY_DIR} ${ORVEX_CONSOLEFONT_DIR}
+  COMMAND orvex-fontgen ${ORVEX_FONT_SOURCE} ${ORVEX_HERSHEY_DIR} ${ORVEX_CONSOLEFONT_DIR} ${ORVEX_SMALL_FONT}
   DEPENDS orvex-fontgen ${ORVEX_FONT_INPUTS}
   COMMENT "Converting the Hershey and console fonts"
   VERBATIM)

@@ -34,10 +34,11 @@ endforeach()
 
 set(ORVEX_DEB_MAINTAINER "ORVEX developers <orvex@example.org>" CACHE STRING "Maintainer field of the .deb")
 # A Debian package carries a changelog; this one names the version built.
-string(TIMESTAMP _orvex_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-file(WRITE ${CMAKE_BINARY_DIR}/generated/changelog
-     "orvex (${PROJECT_VERSION}) stable; urgency=medium\n\n  * ORVEX ${PROJECT_VERSION}.\n\n"
-     " -- ${ORVEX_DEB_MAINTAINER}  ${_orvex_date}\n")
+string(TIMESTAMP _orvex_date "%a, %d %b %Y 00:00:00 +0000" UTC)
+set(_orvex_changelog "orvex (${PROJECT_VERSION}) stable; urgency=medium\n\n  * ORVEX ${PROJECT_VERSION}.\n\n")
+string(APPEND _orvex_changelog " -- ${ORVEX_DEB_MAINTAINER}  ${_orvex_date}\n")
+# Written only when it changes, so a new configure does not rebuild it.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/changelog CONTENT "${_orvex_changelog}" @ONLY)
 orvex_compress(${CMAKE_BINARY_DIR}/generated/changelog ${CMAKE_BINARY_DIR}/doc/changelog.gz)
 add_custom_target(orvex_compressed_docs ALL DEPENDS ${_orvex_compressed})
 install(FILES ${PROJECT_SOURCE_DIR}/ORVEN.DOC ${PROJECT_SOURCE_DIR}/data/copyright

@@ -22,9 +22,9 @@ ensure_packages() {
 }
 
 # What the program needs to build and run.
-BUILD_PACKAGES="cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev hershey-fonts-data console-setup-linux"
+BUILD_PACKAGES="cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgif-dev hershey-fonts-data console-setup-linux"
 # What the tests, the sanitizer build, the fuzzers and the benchmarks add.
-TEST_PACKAGES="libgtest-dev libbenchmark-dev clang libclang-rt-14-dev man-db dpkg-dev lintian time"
+TEST_PACKAGES="libgtest-dev libbenchmark-dev clang libclang-rt-14-dev man-db dpkg-dev lintian time xvfb xdotool imagemagick"
 # What the web page (web.sh) and its tests in real browsers add.
 WEB_PACKAGES="emscripten nodejs"
 WEB_TEST_PACKAGES="chromium firefox-esr"

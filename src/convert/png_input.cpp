@@ -43,7 +43,7 @@ bool Fill(PngInput& in) {
   }
   in.at = 0;
   in.end = std::min(got, sizeof in.buffer);
-  if (in.end < sizeof in.buffer) in.sourceEnded = true;
+  in.sourceEnded = in.end == 0;
   return in.end > 0;
 }
 

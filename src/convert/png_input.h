@@ -8,8 +8,8 @@
 
 namespace orvex {
 
-// Where a PNG's bytes come from: fills `into` as far as it can and counts
-// the bytes in `got`, fewer only at the end. False on a read error.
+// Where a PNG's bytes come from: puts the next bytes into `into` and counts
+// them in `got`, none only at the end. False on a read error.
 using PngSource = std::function<bool(std::span<uint8_t> into, std::size_t& got)>;
 
 // The PNG as the decoder is given it, read from its source a buffer at a

@@ -17,8 +17,8 @@ struct StrokeGlyph {
   uint16_t count;
 };
 
-// A stroked font converted at build time from the Hershey font data.
-// Glyphs cover the codes 32 to 126.
+// A stroked font converted at build time from the Hershey font data, or
+// from our own pixel-drawn glyphs.
 struct StrokeFontData {
   const char* name;  // "TRIP", "LITT", "SANS", "GOTH"
   const StrokeGlyph* glyphs;
@@ -31,10 +31,17 @@ struct StrokeFontData {
   // Horizontal scale over the vertical one, for a font drawn wider than
   // designed (0/0 counts as 1/1).
   int16_t widthNum, widthDen;
+  int16_t lastCode;  // the glyphs cover the codes 32 to lastCode
+  // Drawn in this font's place at sizes 1 to 4 (index size - 1) where not
+  // null: the same letters made on the pixel grid of that size, which stay
+  // sharp and readable there.
+  std::array<const StrokeFontData*, 4> gridFitted;
 };
 
 extern const StrokeFontData kTriplexFont;
 extern const StrokeFontData kSmallFont;
+extern const StrokeFontData kSmallFontSize2;
+extern const StrokeFontData kSmallFontSize4;
 extern const StrokeFontData kSansSerifFont;
 extern const StrokeFontData kGothicFont;
 

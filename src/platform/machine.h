@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <string>
+
 #include "platform/devices.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -14,6 +17,10 @@ struct Machine {
   GraphicsSurface screen;
   MouseDriver mouse;
   Keyboard keys;
+  // Set by the program while it runs: keeps whatever ending at once would
+  // lose and returns a line saying where, or nothing when all is saved. A
+  // platform that must end the program from outside calls it first.
+  std::function<std::string()> keepUnsaved;
 };
 
 }  // namespace orvex

@@ -22,7 +22,10 @@ Ratio SizeRatio(int size) {
 // The stroked font in use, or null for the 8 x 8 font.
 const StrokeFontData* StrokeFont(const GraphicsSurface& s) {
   if (s.font < TriplexFont || s.font > GothicFont) return nullptr;
-  return s.fonts[static_cast<std::size_t>(s.font)];
+  const StrokeFontData* f = s.fonts[static_cast<std::size_t>(s.font)];
+  if (f == nullptr || s.charSize < 1 || s.charSize > 4) return f;
+  const StrokeFontData* fitted = f->gridFitted[static_cast<std::size_t>(s.charSize - 1)];
+  return fitted != nullptr ? fitted : f;
 }
 
 long FloorDiv(long a, long b) {
@@ -49,7 +52,7 @@ FontScale ScaleOf(const GraphicsSurface& s, const StrokeFontData& f) {
   return {{f.scaleNum * r.num * wn, f.scaleDen * r.den * wd}, {f.scaleNum * r.num, f.scaleDen * r.den}};
 }
 
-bool Printable(unsigned char c) { return c >= 32 && c <= 126; }
+bool Printable(const StrokeFontData& f, unsigned char c) { return c >= 32 && c <= f.lastCode; }
 
 const StrokeGlyph& GlyphOf(const StrokeFontData& f, unsigned char c) { return f.glyphs[c - 32]; }
 
@@ -83,7 +86,7 @@ long LayOut(const StrokeFontData& f, const Scale& x, std::string_view text, Plac
   bool inked = false;  // whether a glyph with ink came before
   for (char ch : text) {
     unsigned char c = static_cast<unsigned char>(ch);
-    if (!Printable(c)) continue;  // no glyph, no room
+    if (!Printable(f, c)) continue;  // no glyph, no room
     const StrokeGlyph& g = GlyphOf(f, c);
     InkColumns ink = InkOf(f, g, x);
     if (ink.any && inked && pen + ink.left <= lastInk + 1) pen = lastInk + 2 - ink.left;

@@ -2,6 +2,7 @@
 
 #include "canvas/program.h"
 #include "editor/editor_loop.h"
+#include "files/recovery.h"
 #include "platform/stop.h"
 #include "shell/title.h"
 #include "ui/beep.h"
@@ -71,6 +72,11 @@ int RunProgram(Machine& m, std::vector<std::string> args) { return RunProgram(m,
 
 int RunProgram(Machine& m, std::vector<std::string> args, const std::function<void(const Program&)>& started) {
   Program p(m, std::move(args));
+  m.keepUnsaved = [&p] { return KeepUnsavedSprite(p); };
+  struct Forget {
+    Machine& m;
+    ~Forget() { m.keepUnsaved = nullptr; }
+  } forget{m};
   if (started) started(p);
   try {
     Main(p);

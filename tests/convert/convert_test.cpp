@@ -2,6 +2,8 @@
 // and what a user reads on the console.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -352,6 +354,22 @@ TEST(Convert, FileSizeLimit) {
   EXPECT_EQ(ReadBytes(dir / "tiny.TPS"), Sprite(1, 1, {15}));
 }
 
+// Writing a file removes what a killed run left beside its outputs in that
+// folder, and nothing of a run still going.
+TEST(Convert, WritingRemovesFilesOfDeadRuns) {
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  fs::path dir = FreshDirectory();
+  const std::string gone = std::to_string(dead), alive = std::to_string(getpid());
+  WriteBytes(dir / "s.TPS", Sprite(1, 1, {5}));
+  for (const std::string& name : {"s.png~" + gone + "-0", "t.TPS~" + gone + "-3", "s.png~" + alive + "-0"})
+    WriteBytes(dir / name, "part of a file");
+  ASSERT_EQ(RunConvert(dir, {"s.TPS"}).status, 0);
+  EXPECT_EQ(Names(dir), (std::set<std::string>{"s.TPS", "s.png", "s.png~" + alive + "-0"}));
+}
+
 // A batch goes on past a failure and says how many failed. It never
 // overwrites a file it is to read, nor one it wrote itself, so the order
 // of the names cannot change any result.
@@ -384,6 +402,34 @@ TEST(Convert, BatchReportsFailuresAndKeepsItsInputs) {
   EXPECT_NE(both.err.find("a.png: not converted: a.TPS is also to be read in this run"), std::string::npos) << both.err;
   EXPECT_EQ(ReadBytes(dir / "a.TPS"), Sprite(1, 1, {3}));
   EXPECT_EQ(ReadBytes(dir / "a.png"), png);
+}
+
+// Two inputs that make the same output, which does not exist yet: the
+// second is refused, however the two names spell its folder.
+TEST(Convert, BatchKnowsAnOutputBeforeItExists) {
+  const struct {
+    std::string second, output;  // the second input as named, and its output
+  } cases[] = {
+      {"a.tps", "a.png"},
+      {"./a.tps", "./a.png"},
+      {"sub/../a.tps", "sub/../a.png"},
+      {"here/a.tps", "here/a.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    fs::path dir = FreshDirectory();
+    fs::create_directory(dir / "sub");
+    fs::create_directory_symlink(".", dir / "here");
+    WriteBytes(dir / "a.TPS", Sprite(1, 1, {1}));
+    WriteBytes(dir / "a.tps", Sprite(1, 1, {2}));
+    ConvertRun run = RunConvert(dir, {"-v", "a.TPS", c.second});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "a.TPS -> a.png\n");
+    EXPECT_EQ(run.err, "orvex-convert: " + c.second + ": not converted: " + c.output +
+                           " was just written from a.TPS\norvex-convert: 1 of 2 files not converted\n");
+    EXPECT_EQ(ReadIndexedPng(dir / "a.png").pixels, std::vector<uint8_t>{1});
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"a.TPS", "a.tps", "a.png", "sub", "here"}));
+  }
 }
 
 // The command line: help and version on stdout with status 0; a usage

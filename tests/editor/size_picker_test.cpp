@@ -108,7 +108,11 @@ TEST(PickNewSpriteSize, RulersAndGuidesFollowThePointerThenMakeWayForTheSprite) 
     int x1 = 999, x2 = -1, bottom = -1;
     for (int y = 36; y <= 49; ++y)
       for (int x = 30 + 3 * n - 10; x <= 30 + 3 * n + 10; ++x)
-        if (test::At(start, x, y) == 14) x1 = std::min(x1, x), x2 = std::max(x2, x), bottom = std::max(bottom, y);
+        if (test::At(start, x, y) == 14) {
+          x1 = std::min(x1, x);
+          x2 = std::max(x2, x);
+          bottom = std::max(bottom, y);
+        }
     EXPECT_EQ(bottom, 48) << "label " << n;
     EXPECT_LE(std::abs(x1 + x2 - 2 * (30 + 3 * n)), 2) << "label " << n << " at " << x1 << ".." << x2;
   }
@@ -116,7 +120,11 @@ TEST(PickNewSpriteSize, RulersAndGuidesFollowThePointerThenMakeWayForTheSprite) 
     int right = -1, top = 999, bottom = -1;
     for (int y = 54 + 3 * n - 6; y <= 54 + 3 * n + 6; ++y)
       for (int x = 0; x <= 29; ++x)
-        if (test::At(start, x, y) == 14) right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        if (test::At(start, x, y) == 14) {
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
     EXPECT_EQ(right, 25) << "label " << n;
     EXPECT_LE(std::abs(top + bottom - 2 * (54 + 3 * n)), 1) << "label " << n;
   }

@@ -1,11 +1,23 @@
 #include <SDL_keycode.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "files/files_harness.h"
 #include "platform/desktop/keymap.h"
 #include "platform/desktop/scaler.h"
+#include "platform/desktop/recorder.h"
+#include "platform/palette.h"
+#include "platform/replay/script.h"
+#include "support/desktop_session.h"
+#include "support/replay_harness.h"
 
 namespace orvex {
 namespace {
@@ -251,6 +263,267 @@ TEST(DesktopKeymap, TypedTextBecomesCodePage437) {
        {'c'}},  // broken UTF-8 is skipped
   };
   for (const Case& c : cases) EXPECT_EQ(TextToCp437(c.text), c.codes) << c.text;
+}
+
+// A fresh directory for one desktop session.
+std::filesystem::path SessionDir(const std::string& name) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("orvex-desktop-" + name + "-" +
+                                                                        std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// Removed unless ORVEX_KEEP_TEST_DIRS is set, as the replay runs' are.
+void RemoveSessionDir(const std::filesystem::path& dir) {
+  if (std::getenv("ORVEX_KEEP_TEST_DIRS") == nullptr) std::filesystem::remove_all(dir);
+}
+
+// The sprite pixels that LOAD shows of a sprite file, through the replay.
+std::vector<int> LoadedPixels(const std::string& name, const std::string& bytes, int w, int h) {
+  test::Session s;
+  s.Click(test::Session::kLoad, 700).TypeName(name.substr(0, name.find('.'))).Shot("loaded");
+  test::ReplayRun run = test::RunReplayWith({{name, bytes}}, s.text + "wait 100\n");
+  EXPECT_EQ(test::Beeps(run.log), (std::vector<int>{1010, 1210})) << run.err;
+  return test::ExpectCanvas(test::ReadShot(run.dir / "loaded.png"), w, h, name);
+}
+
+TEST(DesktopEnd, OutsideEndKeepsTheChangedSpriteInAFileLoadReads) {
+  if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+  enum Ending { Signals, DisplayGone };
+  struct Case {
+    const char* name;
+    Ending ending;
+    std::vector<int> signals;
+    bool draw;
+    int status;
+    const char* kept;  // the recovery file, or none
+  };
+  const Case cases[] = {
+      {"hangup", Signals, {SIGHUP}, true, 128 + SIGHUP, "RECOVER2.TPS"},
+      {"interrupt twice", Signals, {SIGINT, SIGINT}, true, 128 + SIGINT, "RECOVER1.TPS"},
+      {"terminate twice", Signals, {SIGTERM, SIGTERM}, true, 128 + SIGTERM, "RECOVER1.TPS"},
+      {"display gone", DisplayGone, {}, true, 128 + SIGHUP, "RECOVER1.TPS"},
+      {"terminate, nothing changed", Signals, {SIGTERM}, false, 0, nullptr},
+  };
+  const int w = 12, h = 8;  // cells of 20 pixels
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::path dir = SessionDir(std::to_string(&c - cases));
+    // A recovery file already there is never replaced.
+    const std::string earlier = test::SpriteBytes(2, 2, test::BlockSize(2, 2), [](int, int) { return 7; });
+    if (c.kept != nullptr && std::string(c.kept) == "RECOVER2.TPS")
+      std::ofstream(dir / "RECOVER1.TPS", std::ios::binary) << earlier;
+    test::VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << "no free display among :51 to :59";
+    test::DesktopSession run(display, dir, {"-s"});
+    ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
+    run.Click(160, 175, 1000);
+    run.Click(299, 153, 1200);
+    run.Click(30 + 3 * w, 55 + 3 * h, 1000);
+    if (c.draw) {
+      run.Click(2 + 1 * 20 + 10, 35 + 1 * 20 + 10, 400);
+      run.Click(2 + 3 * 20 + 10, 35 + 2 * 20 + 10, 400);
+    }
+    if (c.ending == DisplayGone) display.Kill();
+    for (std::size_t i = 0; i < c.signals.size(); ++i) {
+      run.Signal(c.signals[i]);
+      // The first SIGINT or SIGTERM asks: the program is still there.
+      if (i + 1 < c.signals.size()) {
+        run.Settle(700);
+        EXPECT_TRUE(run.Running()) << "ended at the first signal";
+      }
+    }
+    EXPECT_EQ(run.Wait(), c.status) << run.Errors();
+    if (c.kept == nullptr) {
+      EXPECT_FALSE(std::filesystem::exists(dir / "RECOVER1.TPS"));
+      EXPECT_EQ(run.Errors(), "");
+      continue;
+    }
+    EXPECT_NE(run.Errors().find("the changed sprite is kept in " + (dir / c.kept).string()), std::string::npos)
+        << run.Errors();
+    std::string kept = test::ReadBytes(dir / c.kept);
+    ASSERT_EQ(kept.size(), test::BlockSize(w, h));
+    std::vector<int> pixels = LoadedPixels(c.kept, kept, w, h);
+    std::vector<int> drawn(w * h, 0);
+    drawn[1 * w + 1] = drawn[2 * w + 3] = 15;
+    EXPECT_EQ(pixels, drawn);
+    if (std::string(c.kept) == "RECOVER2.TPS") {
+      EXPECT_EQ(test::ReadBytes(dir / "RECOVER1.TPS"), earlier);
+    }
+    RemoveSessionDir(dir);
+  }
+}
+
+// Each pixel as the first palette index of its colour: what a person sees.
+std::vector<int> Seen(const ScreenImage& shot) {
+  std::vector<int> seen(shot.size());
+  for (std::size_t i = 0; i < shot.size(); ++i) {
+    const Rgb& c = kDefaultPalette[shot[i]];
+    int first = 0;
+    while (kDefaultPalette[first].r != c.r || kDefaultPalette[first].g != c.g || kDefaultPalette[first].b != c.b)
+      ++first;
+    seen[i] = first;
+  }
+  return seen;
+}
+
+int Differences(const std::vector<int>& a, const std::vector<int>& b) {
+  int n = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+  return n + static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
+// The recording with `extra` put before its first line that is `before`
+// (at the end when there is none).
+std::string WithLine(const std::string& script, const std::string& before, const std::string& extra) {
+  std::size_t at = script.find("\n" + before + "\n");
+  if (at == std::string::npos) return script + extra + "\n";
+  return script.substr(0, at + 1) + extra + "\n" + script.substr(at + 1);
+}
+
+// A session with every tool, a save and a load, recorded in the window.
+void DrawWithEveryTool(test::DesktopSession& run) {
+  const int w = 12, h = 8;  // cells of 20 pixels
+  auto cell = [&](int i, int j, int settle = 400) { run.Click(2 + i * 20 + 10, 35 + j * 20 + 10, settle); };
+  run.Click(160, 175, 1000);                     // GO
+  run.Click(299, 153, 1200);                     // NEW
+  run.Click(30 + 3 * w, 55 + 3 * h, 1000);      // 12 x 8
+  cell(0, 0);                                   // DRAW: one cell, then a stroke
+  run.Move(2 + 1 * 20 + 10, 35 + 6 * 20 + 10);
+  run.Settle(200);
+  run.Xdotool("mousedown 1");
+  for (int i = 1; i <= 6; ++i) {
+    run.Move(2 + i * 20 + 10, 35 + 6 * 20 + 10);
+    run.Settle(60);
+  }
+  run.Xdotool("mouseup 1");
+  run.Settle(300);
+  run.Click(40, 6, 300);                        // bank 2
+  run.Click(190, 23, 300);                      // column 12
+  run.Click(262, 179, 700);                     // LINE
+  cell(1, 1, 500);
+  cell(10, 4, 500);
+  run.Click(130, 23, 300);                      // column 8
+  run.Click(262, 192, 700);                     // RECT
+  cell(2, 2, 500);
+  cell(9, 7, 500);
+  run.Click(299, 179, 700);                     // CIRCLE
+  cell(6, 4, 500);
+  cell(8, 4, 500);
+  run.Click(55, 23, 300);                       // column 3
+  run.Click(299, 166, 700);                     // FILL
+  cell(11, 0, 600);
+  run.Click(299, 192, 700);                     // FLIP: Flop
+  run.Click(298, 120, 900);
+  run.Click(262, 153, 700);                     // SAVE, "Yes", a name
+  run.Click(262, 120, 900);
+  run.Type("PIC");
+  run.Key("Return");
+  run.Settle(1200);
+  cell(5, 5, 400);                              // a change, then LOAD drops it
+  run.Click(299, 140, 700);
+  run.Click(298, 120, 900);
+  run.Type("PIC");
+  run.Key("Return");
+  run.Settle(1500);
+}
+
+TEST(DesktopRecord, EveryKeystrokeIsWrittenAsALineThatGivesItBack) {
+  std::filesystem::path file = SessionDir("keys") / "keys.txt";
+  std::vector<std::pair<ScriptEvent::Kind, int>> given;
+  {
+    Recorder r(std::fopen(file.c_str(), "w"), {"-s", "a b"});
+    for (int code = 0; code < 256; ++code) {
+      r.Key(static_cast<uint8_t>(code));
+      given.push_back({ScriptEvent::Key, code});
+      if (code % 7 == 0) r.Advance(1);  // text of one instant shares a line
+    }
+    for (int scan = 0; scan < 256; ++scan) {
+      r.ExtendedKey(static_cast<uint8_t>(scan));
+      given.push_back({ScriptEvent::ExtendedKey, scan});
+    }
+    r.Break();
+    r.Close();
+    given.push_back({ScriptEvent::Break, 0});
+    given.push_back({ScriptEvent::Close, 0});
+    r.Advance(2);
+    r.End(0);
+  }
+  std::string text = test::ReadBytes(file);
+  EXPECT_NE(text.find("\n# arguments: -s 'a b'\n"), std::string::npos) << text.substr(0, 200);
+  Script script;
+  std::string error;
+  ASSERT_TRUE(ParseScript(text, script, error)) << error;
+  std::vector<std::pair<ScriptEvent::Kind, int>> read;
+  for (const ScriptEvent& e : script.events) read.push_back({e.kind, e.a});
+  EXPECT_EQ(read, given);
+  EXPECT_EQ(script.endTime, 256u / 7 + 1 + 2);
+  RemoveSessionDir(file.parent_path());
+}
+
+TEST(DesktopRecord, ARecordedSessionReplaysToTheSameFileAndScreen) {
+  if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+  std::filesystem::path dir = SessionDir("record");
+  test::VirtualDisplay display;
+  ASSERT_TRUE(display.ok()) << "no free display among :51 to :59";
+  test::DesktopSession run(display, dir, {"--record", "session.txt", "-s"});
+  ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
+  DrawWithEveryTool(run);
+  std::vector<int> window = run.Screenshot();
+  run.Signal(SIGTERM);  // the close box: EXIT, with nothing to save
+  ASSERT_EQ(run.Wait(), 0) << run.Errors();
+
+  std::string recording = test::ReadBytes(dir / "session.txt");
+  EXPECT_EQ(recording.rfind("# ORVEX " ORVEX_VERSION " session, recorded ", 0), 0u) << recording.substr(0, 80);
+  EXPECT_NE(recording.find("\n# arguments: -s\n"), std::string::npos);
+  EXPECT_NE(recording.find("\nclock "), std::string::npos);
+  test::ReplayRun replay = test::RunReplay(WithLine(recording, "close", "view last.png"), {"-s"});
+  EXPECT_EQ(replay.status, 0) << replay.err;
+  std::string saved = test::ReadBytes(dir / "PIC.TPS");
+  EXPECT_EQ(saved.size(), test::BlockSize(12, 8));
+  EXPECT_EQ(test::ReadBytes(replay.dir / "PIC.TPS"), saved);
+  EXPECT_EQ(Differences(Seen(test::ReadShot(replay.dir / "last.png")), window), 0);
+  RemoveSessionDir(dir);
+}
+
+TEST(DesktopRecord, ARecordingCutOffByAKillReplaysUpToItsEnd) {
+  if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+  struct Case {
+    const char* name;
+    bool draw;  // or killed on the title screen, with its stars
+  };
+  const Case cases[] = {{"title", false}, {"drawing", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::path dir = SessionDir(std::string("cut-") + c.name);
+    test::VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << "no free display among :51 to :59";
+    test::DesktopSession run(display, dir, {"--record", "session.txt"});
+    ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
+    if (c.draw) {
+      DrawWithEveryTool(run);
+      run.Click(262, 166, 700);  // DRAW, then a stroke still going on
+      run.Move(40, 60);
+      run.Settle(200);
+      run.Xdotool("mousedown 1");
+      run.Move(80, 60);
+    } else {
+      run.Move(150, 170);
+    }
+    run.Settle(1500);
+    std::vector<int> window = run.Screenshot();
+    run.Signal(SIGKILL);
+    EXPECT_EQ(run.Wait(), 128 + SIGKILL);
+    if (c.draw) run.Xdotool("mouseup 1");
+
+    std::string recording = test::ReadBytes(dir / "session.txt");
+    ASSERT_EQ(recording.back(), '\n');
+    test::ReplayRun replay = test::RunReplay(recording + "view cut.png\n");
+    EXPECT_EQ(replay.status, 124) << replay.err;
+    EXPECT_EQ(Differences(Seen(test::ReadShot(replay.dir / "cut.png")), window), 0);
+    RemoveSessionDir(dir);
+  }
 }
 
 }  // namespace

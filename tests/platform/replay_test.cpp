@@ -2,6 +2,9 @@
 
 #include <fstream>
 
+#include "files/files_harness.h"
+#include "platform/machine.h"
+#include "platform/replay/replay_devices.h"
 #include "platform/replay/script.h"
 #include "support/program_fixture.h"
 #include "support/replay_harness.h"
@@ -34,6 +37,14 @@ TEST(ReplayScript, BadLinesStopBeforeTheProgramWithTheLineNumber) {
       {"wait 1\nnomouse\n", "line 2"},
       {"novga\nnomouse\n", "line 2"},
       {"shot\n", "line 1"},
+      {"wait 1\nclock 10:00:00.000\n", "line 2"},
+      {"move 5 5\nclock 10:00:00.000\n", "line 2"},
+      {"clock 24:00:00.000\n", "line 1"},
+      {"clock 10:00:00\n", "line 1"},
+      {"clock 10:60:00.000\n", "line 1"},
+      {"close now\n", "line 1"},
+      {"key code 256\n", "line 1"},
+      {"key scan up\n", "line 1"},
   };
   for (const Case& c : cases) {
     test::ReplayRun run = RunReplay(c.script);
@@ -69,6 +80,55 @@ TEST(ReplayScript, LinesCarryTheSumOfTheWaitsAbove) {
   EXPECT_EQ(s.events[5].a, 72);
   EXPECT_EQ(s.events[6].kind, ScriptEvent::Break);
   EXPECT_EQ(s.endTime, 62u);
+}
+
+TEST(ReplayScript, KeysByNumberAndTheCloseBox) {
+  Script s;
+  std::string error;
+  ASSERT_TRUE(ParseScript("key code 13\nkey code 0\nkey scan 84\nwait 3\nclose\n", s, error)) << error;
+  ASSERT_EQ(s.events.size(), 4u);
+  EXPECT_EQ(s.events[0].kind, ScriptEvent::Key);
+  EXPECT_EQ(s.events[0].a, 13);
+  EXPECT_EQ(s.events[1].a, 0);
+  EXPECT_EQ(s.events[2].kind, ScriptEvent::ExtendedKey);
+  EXPECT_EQ(s.events[2].a, 84);
+  EXPECT_EQ(s.events[3].kind, ScriptEvent::Close);
+  EXPECT_EQ(s.events[3].time, 3u);
+}
+
+TEST(ReplayClock, TheClockLineSetsTheTimeOfDayAtTimeZero) {
+  struct Case {
+    const char* script;
+    uint32_t delay;
+    uint32_t timeOfDay;
+  } cases[] = {
+      {"wait 5\n", 7, 7},  // midnight without it
+      {"clock 14:03:27.512\n", 0, 50'607'512},
+      {"# a note\nclock 14:03:27.512\nnomouse\n", 1000, 50'608'512},
+      {"clock 23:59:59.999\n", 3, 2},  // the day wraps
+  };
+  for (const Case& c : cases) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(ParseScript(c.script, script, error)) << c.script << error;
+    ReplayDevices devices(script, nullptr, stdout);
+    Machine m(devices);
+    devices.Delay(m, c.delay);
+    EXPECT_EQ(devices.TimeOfDay(m), c.timeOfDay) << c.script;
+  }
+}
+
+TEST(ReplayRun, TheCloseBoxEndsTheTitleAndIsExitInTheEditor) {
+  test::ReplayRun title = RunReplay("wait 20\nclose\nwait 10\n");
+  EXPECT_EQ(title.status, 0) << title.err;
+  EXPECT_EQ(title.log, "20 exit 0\n");
+
+  test::Session s;
+  s.New(4, 4).CellAt(1, 1).Add("close\nwait 600").Shot("asked").Click(test::Session::kNo, 500);
+  test::ReplayRun editor = RunReplay(s.text);
+  EXPECT_EQ(editor.status, 0) << editor.err;
+  EXPECT_TRUE(test::PanelShows(test::ReadShot(editor.dir / "asked.png"), "Save current", "sprite?"));
+  EXPECT_EQ(test::Beeps(editor.log).back(), 220);  // EXIT's own beep
 }
 
 TEST(ReplayScript, TypedTextIsCodePage437AndKeepsItsSpaces) {

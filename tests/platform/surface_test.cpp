@@ -169,11 +169,14 @@ TEST(Primitives, FilledEllipseIsClosedByItsOutlineAtEveryRadius) {
       for (int x = 0; x < kScreenWidth; ++x) {
         if (!in(x, y)) continue;
         runs += x == 0 || !in(x - 1, y);
-        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
         bool touchesOutside = !in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1);
         // Fill never meets the outside; the outline is the one ring of pixels that does.
         ASSERT_EQ(GetPixel(s, x, y) == edge, touchesOutside) << what << " at " << x << "," << y;
-        ASSERT_EQ(in(2 * cx - x, y) && in(x, 2 * cy - y), true) << what << " not symmetric at " << x << "," << y;
+        ASSERT_TRUE(in(2 * cx - x, y) && in(x, 2 * cy - y)) << what << " not symmetric at " << x << "," << y;
       }
       ASSERT_LE(runs, 1) << what << " row " << y;
     }

@@ -235,6 +235,55 @@ TEST(TextFit, MessagePanelLinesStayInThePanelAndApart) {
   }
 }
 
+TEST(TextFit, SaveAsFitsThePanelWithAnyNineCharactersOfAName) {
+  // A typed name holds any code page 437 codes from 32 up, at most nine.
+  std::vector<std::string> names;
+  for (int code = 32; code <= 255; ++code) names.push_back(std::string(9, static_cast<char>(code)));
+  names.insert(names.end(), {"mW@M%#&wm", "@W@W@W@W@", "~~~~~~~~~", "W@m#%&M+w"});
+  Box first = InkOf(Placed{SmallFont, 4, CenterText, CenterText, 280, 88, "Save as"});
+  for (const std::string& name : names) {
+    Box second = InkOf(Placed{SmallFont, 4, CenterText, CenterText, 280, 97, name + "?"});
+    ASSERT_TRUE(Inside(second, 246, 83, 315, 107)) << "code " << int{static_cast<unsigned char>(name[0])} << ": "
+                                                   << Where(second);
+    ASSERT_LT(first.y2, second.y1) << name;
+  }
+}
+
+// Every code page 437 character a name can hold shows in a message, and a
+// letter with an accent is not its plain letter.
+TEST(TextFit, EveryCharacterOfANameShowsInTheMessagePanel) {
+  for (int code = 33; code <= 254; ++code) {
+    Box b = InkOf(Placed{SmallFont, 4, CenterText, CenterText, 280, 97, std::string(1, static_cast<char>(code))});
+    EXPECT_FALSE(b.Empty()) << "code " << code << " draws nothing";
+  }
+  for (const char* pair : {"\x82" "e", "\x8E" "A", "\xA4" "n", "\x81" "u", "\x87" "c", "\x99" "O"}) {
+    GraphicsSurface a = Ready(), b = Ready();
+    Draw(a, SmallFont, 4, LeftText, TopText, 100, 100, std::string(1, pair[0]));
+    Draw(b, SmallFont, 4, LeftText, TopText, 100, 100, std::string(1, pair[1]));
+    EXPECT_NE(a.pixels, b.pixels) << "code " << int{static_cast<unsigned char>(pair[0])} << " looks like " << pair[1];
+  }
+}
+
+// Letters a reader must tell apart at 1x, at the sizes the program uses
+// the small font: their pixels differ in more than a stray corner.
+TEST(TextFit, LookAlikeLettersDifferAtTheProgramsSizes) {
+  struct Pair {
+    int size;
+    const char *a, *b;
+  } pairs[] = {{4, "U", "V"}, {4, "S", "B"}, {4, "S", "5"}, {4, "B", "8"}, {4, "O", "0"}, {4, "O", "D"},
+               {4, "l", "1"}, {4, "I", "l"}, {4, "m", "n"}, {4, "u", "v"}, {4, "E", "F"}, {4, "M", "W"},
+               {4, "c", "e"}, {4, "g", "q"}, {4, "i", "j"}, {4, "W", "w"}, {2, "U", "V"}, {2, "S", "B"},
+               {2, "E", "F"}, {2, "O", "D"}, {2, "I", "T"}, {2, "N", "H"}, {2, "C", "O"}, {2, "L", "I"}};
+  for (const Pair& p : pairs) {
+    GraphicsSurface a = Ready(), b = Ready();
+    Draw(a, SmallFont, p.size, LeftText, TopText, 100, 100, p.a);
+    Draw(b, SmallFont, p.size, LeftText, TopText, 100, 100, p.b);
+    int differ = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) differ += a.pixels[i] != b.pixels[i];
+    EXPECT_GE(differ, 3) << p.a << " / " << p.b << " at size " << p.size;
+  }
+}
+
 TEST(TextFit, LabelsAndHeadingsFitTheirPlaces) {
   struct Case {
     Placed text;

@@ -38,6 +38,23 @@ struct RunDirectories {
   }
 };
 
+// The program as an ordinary user can run it: a copy in the temporary
+// folder, for a build inside a folder only root may enter.
+std::string ReplayForAnyone(RunDirectories& made) {
+  static const std::string copy = [&made] {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("orvex-test-bin-" + std::to_string(getpid()));
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    made.dirs.push_back(dir);
+    std::filesystem::copy_file(ORVEX_REPLAY_PATH, dir / "orvex-replay",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    chmod(dir.c_str(), 0755);
+    chmod((dir / "orvex-replay").c_str(), 0755);
+    return ec ? std::string(ORVEX_REPLAY_PATH) : (dir / "orvex-replay").string();
+  }();
+  return copy;
+}
+
 }  // namespace
 
 std::string ReadBytes(const std::filesystem::path& file) {
@@ -83,10 +100,11 @@ ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string&
   bool drop = limits.unprivileged && geteuid() == 0;
   if (drop && chown(run.dir.c_str(), kNobody, kNobody) != 0) run.status = kCannotDropPrivileges;
 
+  const std::string program = drop ? ReplayForAnyone(made) : ORVEX_REPLAY_PATH;
   pid_t child = run.status == kCannotDropPrivileges ? -1 : fork();
   if (child == 0) {
     if (drop && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0 ||
-                 access(ORVEX_REPLAY_PATH, X_OK) != 0))
+                 access(program.c_str(), X_OK) != 0))
       _exit(kCannotDropPrivileges);
     if (chdir(run.dir.c_str()) != 0) _exit(kCannotDropPrivileges);
     int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -101,7 +119,7 @@ ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string&
     std::vector<const char*> argv = {"orvex-replay"};
     for (const std::string& a : replayArgs) argv.push_back(a.c_str());
     argv.push_back(nullptr);
-    execv(ORVEX_REPLAY_PATH, const_cast<char* const*>(argv.data()));
+    execv(program.c_str(), const_cast<char* const*>(argv.data()));
     _exit(127);
   }
   int raw = 0;

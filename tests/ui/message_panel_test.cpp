@@ -107,6 +107,35 @@ TEST(Questions, ShowTwoButtonsAndLeaveThePanelBlank) {
   for (const Case& c : cases) EXPECT_EQ(test::At(during, c.x, c.y), c.colour) << c.x << "," << c.y;
 }
 
+// With the widest names the "Save as" question and its answer change the
+// panel's interior only: before the second SAVE, while the question shows,
+// and after it has saved, every other pixel is the same.
+TEST(Questions, SaveAsWithTheWidestNamesStaysInsideThePanel) {
+  const std::string start =
+      "wait 20\nclick 160 175\nwait 300\nclick 300 153\nwait 600\nmove 102 103\nwait 50\nclick 102 103\n"
+      "wait 600\nclick 100 100\nwait 300\nclick 262 153\nwait 500\nclick 262 119\nwait 500\n";
+  for (const char* name : {"mmmmmmmmm", "WWWWWWWWW", "@@@@@@@@@", "%%%%%%%%%", "#########", "MMMMMMMMM"}) {
+    test::ReplayRun run = test::RunReplay(start + "type " + name +
+                                          "\nkey enter\nwait 1000\nclick 100 130\nwait 300\nshot before.png\n"
+                                          "click 262 153\nwait 500\nclick 262 119\nwait 500\nshot question.png\n"
+                                          "click 262 119\nwait 1000\nshot after.png\n");
+    ASSERT_EQ(run.status, 124) << name << ": " << run.err;
+    EXPECT_TRUE(std::filesystem::exists(run.dir / (std::string(name) + ".TPS"))) << name;
+    ScreenImage before = test::ReadShot(run.dir / "before.png"), question = test::ReadShot(run.dir / "question.png"),
+                after = test::ReadShot(run.dir / "after.png");
+    int nameInk = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) {
+        bool interior = x >= 246 && x <= 315 && y >= 83 && y <= 131;
+        nameInk += interior && y >= 92 && y <= 102 && test::At(question, x, y) == 13;
+        if (interior) continue;
+        ASSERT_EQ(test::At(question, x, y), test::At(before, x, y)) << name << " question at " << x << "," << y;
+        ASSERT_EQ(test::At(after, x, y), test::At(before, x, y)) << name << " after at " << x << "," << y;
+      }
+    EXPECT_GT(nameInk, 60) << name << ": the second line shows the name";
+  }
+}
+
 TEST(ShowMessage, ReplacesThePanelWholly) {
   Panel once("wait 10\n"), twice("wait 10\n");
   ShowMessage(once.program, "Click to", "set pixel");

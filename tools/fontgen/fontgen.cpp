@@ -1,7 +1,11 @@
 // Build-time converter: the Hershey stroke fonts and the 8 x 8 VGA console
 // font, both from Debian packages, into C++ tables compiled into the program.
 //
-//   orvex-fontgen OUT.cpp HERSHEY_DIR CONSOLEFONT_DIR
+//   orvex-fontgen OUT.cpp HERSHEY_DIR CONSOLEFONT_DIR SMALL_FONT...
+//
+// The small font at the sizes the program uses is our own, drawn pixel by
+// pixel in the SMALL_FONT files (small_font_*.txt beside this file) and
+// turned into strokes here.
 
 #include <zlib.h>
 
@@ -126,22 +130,204 @@ struct StrokeFontChoice {
   const char* name;      // four-letter font name
   int scaleNum, scaleDen;
   int widthNum, widthDen;
+  bool gridFitted;       // drawn from the pixel-drawn glyphs at their sizes
 };
 
 // Pixels per font unit at the design size; the Hershey capitals are 21
 // units high. The small font is made for the 9-pixel lines of the message
 // panel: at 4/15 a capital is 7 rows and a descender or bracket of one line
 // still ends above the brackets of the next. It is drawn a quarter wider,
-// which its tiny sizes need to stay readable and the panel has room for.
+// which its tiny sizes need to stay readable. At sizes 2 and 4, the ones the
+// program uses, it is drawn from our own glyphs made on the pixel grid of
+// each size instead: there every stroke lands on whole pixels.
 constexpr StrokeFontChoice kStrokeFonts[] = {
-    {"kTriplexFont", "rowmant.jhf", "TRIP", 1, 1, 1, 1},
-    {"kSmallFont", "rowmans.jhf", "LITT", 4, 15, 5, 4},
-    {"kSansSerifFont", "futural.jhf", "SANS", 1, 1, 1, 1},
-    {"kGothicFont", "gothiceng.jhf", "GOTH", 1, 1, 1, 1},
+    {"kTriplexFont", "rowmant.jhf", "TRIP", 1, 1, 1, 1, false},
+    {"kSmallFont", "rowmans.jhf", "LITT", 4, 15, 5, 4, true},
+    {"kSansSerifFont", "futural.jhf", "SANS", 1, 1, 1, 1, false},
+    {"kGothicFont", "gothiceng.jhf", "GOTH", 1, 1, 1, 1, false},
 };
 
+// ---------------------------------------------------------------------------
+// The pixel-drawn small font
+
+constexpr int kPixelUnits = 3;     // font units a pixel at the size a glyph is drawn for
+constexpr int kPixelLastCode = 255;  // the pixel-drawn glyphs cover all of code page 437 from 32
+constexpr int kPixelMaxWidth = 6;  // columns of the widest glyph
+
+using PixelGlyph = std::vector<std::string>;  // rows of '.' and '#'
+
+struct PixelFont {
+  int size = 0;  // the text size it is drawn for
+  int rows = 0, base = 0;  // rows a glyph, and of them above the base line
+  std::map<int, PixelGlyph> glyphs;
+};
+
+// The code page 437 code of a glyph's name: "space", "nbsp" (255), or one
+// character in UTF-8; -1 for none.
+int CodeOfName(const std::string& name, const std::array<char32_t, 256>& unicode) {
+  if (name == "space") return ' ';
+  if (name == "nbsp") return 255;
+  std::u32string chars;
+  for (std::size_t i = 0; i < name.size();) {
+    unsigned char b = static_cast<unsigned char>(name[i]);
+    std::size_t extra = b < 0x80 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 4;
+    if (extra == 4 || i + extra >= name.size()) return -1;
+    char32_t c = extra == 0 ? b : static_cast<char32_t>(b & (0x3F >> extra));
+    for (std::size_t k = 1; k <= extra; ++k) {
+      unsigned char n = static_cast<unsigned char>(name[i + k]);
+      if ((n & 0xC0) != 0x80) return -1;
+      c = (c << 6) | (n & 0x3F);
+    }
+    chars.push_back(c);
+    i += extra + 1;
+  }
+  if (chars.size() != 1) return -1;
+  for (int code = kFirstCode; code <= kPixelLastCode; ++code)
+    if (unicode[static_cast<std::size_t>(code)] == chars[0]) return code;
+  return -1;
+}
+
+// Glyphs each "= C" (C in UTF-8, "space" or "nbsp") and its rows, after a
+// line "size S rows R base B"; lines starting "# " are comments.
+PixelFont ReadPixelFont(const std::string& path, const std::array<char32_t, 256>& unicode) {
+  std::ifstream in(path);
+  if (!in) Fail("cannot read " + path);
+  PixelFont font;
+  std::string line;
+  int lineNo = 0;
+  auto next = [&]() -> bool {
+    while (std::getline(in, line)) {
+      ++lineNo;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty() || line.rfind("# ", 0) == 0) continue;
+      return true;
+    }
+    return false;
+  };
+  auto where = [&]() { return path + ":" + std::to_string(lineNo) + ": "; };
+  if (!next() || std::sscanf(line.c_str(), "size %d rows %d base %d", &font.size, &font.rows, &font.base) != 3 ||
+      font.size < 1 || font.size > 4 || font.base < 2 || font.rows < font.base || font.rows > 12)
+    Fail(where() + "expected \"size S rows R base B\"");
+  while (next()) {
+    if (line.rfind("= ", 0) != 0) Fail(where() + "expected \"= C\"");
+    std::string name = line.substr(2);
+    int code = CodeOfName(name, unicode);
+    if (code < kFirstCode) Fail(where() + "not a character of code page 437 from 32 up: " + name);
+    if (font.glyphs.count(code) != 0) Fail(where() + "a second glyph for " + name);
+    PixelGlyph rows;
+    for (int r = 0; r < font.rows; ++r) {
+      if (!next()) Fail(where() + "glyph " + name + " has fewer than " + std::to_string(font.rows) + " rows");
+      if (line.empty() || line.size() > static_cast<std::size_t>(kPixelMaxWidth) ||
+          line.find_first_not_of(".#") != std::string::npos || (!rows.empty() && line.size() != rows[0].size()))
+        Fail(where() + "glyph " + name + ": rows of one width, at most " + std::to_string(kPixelMaxWidth) +
+             " of '.' and '#'");
+      rows.push_back(line);
+    }
+    font.glyphs.emplace(code, std::move(rows));
+  }
+  return font;
+}
+
+// A glyph of the 7-row design made 5 rows high for a font that lacks it:
+// rows 1, 3, 4, 5 and 7 and those below the base line, the middle column of
+// five dropped.
+PixelGlyph Reduce(const PixelGlyph& g, const PixelFont& from, const PixelFont& to) {
+  if (from.base != 7 || to.base != 5 || from.rows - from.base != to.rows - to.base)
+    Fail("cannot make a " + std::to_string(to.base) + "-row glyph from a " + std::to_string(from.base) + "-row one");
+  std::vector<int> keep = {0, 2, 3, 4, 6};
+  for (int r = from.base; r < from.rows; ++r) keep.push_back(r);
+  PixelGlyph out;
+  for (int r : keep) {
+    std::string row = g[static_cast<std::size_t>(r)];
+    if (row.size() == 5) row.erase(2, 1);
+    out.push_back(row);
+  }
+  return out;
+}
+
+// A glyph's pixels become strokes: every run of two or more pixels across
+// or down, every diagonal chain of pixels that touch only at corners, and a
+// dot for any pixel left over. Drawn at the font's size the strokes give
+// back exactly the pixels.
+Glyph StrokesOf(const PixelGlyph& rows, int capTop) {
+  const int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
+  auto ink = [&](int c, int r) { return c >= 0 && r >= 0 && c < w && r < h && rows[r][c] == '#'; };
+  std::vector<std::vector<bool>> covered(h, std::vector<bool>(w, false));
+  Glyph g;
+  g.left = 0;
+  g.right = kPixelUnits * (w + 1);  // a one-pixel gap before the ink
+  auto stroke = [&](int c1, int r1, int c2, int r2) {
+    int n = std::max(std::abs(c2 - c1), std::abs(r2 - r1));
+    int dc = c2 > c1 ? 1 : c2 < c1 ? -1 : 0, dr = r2 > r1 ? 1 : r2 < r1 ? -1 : 0;
+    for (int k = 0; k <= n; ++k) covered[r1 + k * dr][c1 + k * dc] = true;
+    if (!g.points.empty()) g.points.push_back({0, 0, true});
+    g.points.push_back({kPixelUnits * (c1 + 1), capTop + kPixelUnits * r1, false});
+    if (n > 0) g.points.push_back({kPixelUnits * (c2 + 1), capTop + kPixelUnits * r2, false});
+  };
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      if (!ink(c, r) || ink(c - 1, r) || !ink(c + 1, r)) continue;
+      int end = c;
+      while (ink(end + 1, r)) ++end;
+      stroke(c, r, end, r);
+    }
+  for (int c = 0; c < w; ++c)
+    for (int r = 0; r < h; ++r) {
+      if (!ink(c, r) || ink(c, r - 1) || !ink(c, r + 1)) continue;
+      int end = r;
+      while (ink(c, end + 1)) ++end;
+      stroke(c, r, c, end);
+    }
+  // Two pixels touch only at a corner when neither pixel beside both is ink.
+  auto corner = [&](int c, int r, int dc) {
+    return ink(c, r) && ink(c + dc, r + 1) && !ink(c + dc, r) && !ink(c, r + 1);
+  };
+  for (int dc : {1, -1})
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) {
+        if (!corner(c, r, dc) || corner(c - dc, r - 1, dc)) continue;
+        int n = 1;
+        while (corner(c + n * dc, r + n, dc)) ++n;
+        stroke(c, r, c + n * dc, r + n);
+      }
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c)
+      if (ink(c, r) && !covered[r][c]) stroke(c, r, c, r);
+  return g;
+}
+
+// The strokes of every glyph of `font`, those it lacks made from `full`.
+std::vector<Glyph> StrokesOf(const PixelFont& font, const PixelFont& full, const std::string& path) {
+  const int capTop = -kPixelUnits * ((font.base - 1) / 2);
+  std::vector<Glyph> out;
+  for (int code = kFirstCode; code <= kPixelLastCode; ++code) {
+    auto it = font.glyphs.find(code);
+    if (it != font.glyphs.end()) {
+      out.push_back(StrokesOf(it->second, capTop));
+      continue;
+    }
+    auto big = full.glyphs.find(code);
+    if (&font == &full || big == full.glyphs.end()) Fail(path + ": no glyph for code " + std::to_string(code));
+    out.push_back(StrokesOf(Reduce(big->second, full, font), capTop));
+  }
+  return out;
+}
+
+// Font units to pixels at the design size for a font drawn for `size`, so
+// that at that size kPixelUnits units are one pixel.
+struct UnitScale {
+  int num, den;
+};
+UnitScale PixelScale(int size) {
+  static constexpr UnitScale kRatios[] = {{3, 5}, {2, 3}, {3, 4}, {1, 1}};  // sizes 1 to 4
+  UnitScale r = kRatios[size - 1];
+  return {r.den, kPixelUnits * r.num};
+}
+
+// Writes `font` with its glyphs; `strikes` names the fonts drawn in its
+// place at sizes 1 to 4, empty where none.
 void WriteStrokeFont(std::ostream& out, const StrokeFontChoice& font, const std::vector<Glyph>& glyphs,
-                     const std::string& path) {
+                     const std::string& path, const std::array<std::string, 4>& strikes = {}) {
   Extent cap = VerticalExtent(GlyphOf(glyphs, 'H'));
   int descender = -1000;
   for (char c : {'g', 'p', 'y'}) descender = std::max(descender, VerticalExtent(GlyphOf(glyphs, c)).bottom);
@@ -180,7 +366,11 @@ void WriteStrokeFont(std::ostream& out, const StrokeFontChoice& font, const std:
   out << "}  // namespace\n\n";
   out << "const StrokeFontData " << font.variable << " = {\"" << font.name << "\", k" << base << "Glyphs, k" << base
       << "Points, " << cap.top << ", " << cap.bottom << ", " << descender << ", " << font.scaleNum << ", "
-      << font.scaleDen << ", " << font.widthNum << ", " << font.widthDen << "};\n\n";
+      << font.scaleDen << ", " << font.widthNum << ", " << font.widthDen << ", "
+      << kFirstCode + static_cast<int>(glyphs.size()) - 1 << ", {{";
+  for (std::size_t i = 0; i < strikes.size(); ++i)
+    out << (i == 0 ? "" : ", ") << (strikes[i].empty() ? "nullptr" : "&" + strikes[i]);
+  out << "}}};\n\n";
   out << "namespace {\n";
 }
 
@@ -398,23 +588,41 @@ void WritePcFont(std::ostream& out, const std::array<Bitmap, 256>& pc, const std
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: orvex-fontgen OUT.cpp HERSHEY_DIR CONSOLEFONT_DIR\n");
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: orvex-fontgen OUT.cpp HERSHEY_DIR CONSOLEFONT_DIR SMALL_FONT...\n");
     return 2;
   }
   const std::string outPath = argv[1], hersheyDir = argv[2], consoleDir = argv[3];
+  const std::vector<std::string> pixelFiles(argv + 4, argv + argc);
 
   std::ostringstream out;
   out << "// Generated by orvex-fontgen from the Debian packages " << kHersheyPackage << " and " << kConsolePackage
-      << ". Do not edit.\n";
+      << " and from our own small font. Do not edit.\n";
   out << "#include \"platform/font_data.h\"\n\nnamespace orvex {\nnamespace {\n";
+  const std::array<char32_t, 256> unicode = Cp437ToUnicode();
   for (const StrokeFontChoice& font : kStrokeFonts) {
+    std::array<std::string, 4> strikes;
+    if (font.gridFitted) {
+      std::vector<PixelFont> pixelFonts;
+      for (const std::string& file : pixelFiles) pixelFonts.push_back(ReadPixelFont(file, unicode));
+      const PixelFont* full = nullptr;
+      for (const PixelFont& p : pixelFonts)
+        if (p.size == 4) full = &p;
+      if (full == nullptr) Fail("no pixel font for size 4 among the small font files");
+      for (std::size_t i = 0; i < pixelFonts.size(); ++i) {
+        const PixelFont& p = pixelFonts[i];
+        std::string& strike = strikes[static_cast<std::size_t>(p.size - 1)];
+        if (!strike.empty()) Fail(pixelFiles[i] + ": a second small font for size " + std::to_string(p.size));
+        strike = std::string(font.variable) + "Size" + std::to_string(p.size);
+        UnitScale scale = PixelScale(p.size);
+        const StrokeFontChoice fitted{strike.c_str(), nullptr, font.name, scale.num, scale.den, 1, 1, false};
+        WriteStrokeFont(out, fitted, StrokesOf(p, *full, pixelFiles[i]), pixelFiles[i]);
+      }
+    }
     std::string path = hersheyDir + "/" + font.file;
-    std::vector<Glyph> glyphs = ReadHershey(path);
-    WriteStrokeFont(out, font, glyphs, path);
+    WriteStrokeFont(out, font, ReadHershey(path), path, strikes);
   }
   out << "}  // namespace\n\n";
-  std::array<char32_t, 256> unicode = Cp437ToUnicode();
   WritePcFont(out, BuildPcFont(consoleDir, unicode), unicode);
   out << "\n}  // namespace orvex\n";
 

@@ -11,8 +11,12 @@
 #include <string>
 #include <thread>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include "platform/desktop/keymap.h"
 #include "platform/desktop/probe.h"
+#include "platform/desktop/recorder.h"
 #include "platform/machine.h"
 #include "platform/palette.h"
 #include "platform/stop.h"
@@ -26,6 +30,19 @@ int CeilMs(std::chrono::steady_clock::duration d) {
   return static_cast<int>(std::clamp<decltype(ms)>(ms, 1, 1 << 30));
 }
 
+// How long a wait for input lasts at most, so that a signal's request is
+// taken even while nothing happens in the window.
+constexpr int kLookOutsideMs = 200;
+
+// Keeps what would be lost and says where, before the program ends at once.
+void KeepUnsaved(Machine& m) {
+  if (!m.keepUnsaved) return;
+  std::string line = m.keepUnsaved();
+  if (line.empty()) return;
+  std::fprintf(stderr, "orvex: %s\n", line.c_str());
+  std::fflush(stderr);
+}
+
 // The text console's keyboard while there is no window.
 uint8_t ReadConsoleKey() {
   int c = std::getchar();
@@ -36,9 +53,14 @@ uint8_t ReadConsoleKey() {
 
 }  // namespace
 
-DesktopDevices::DesktopDevices() = default;
+DesktopDevices::DesktopDevices(Recorder* recorder) : recorder_(recorder) {
+  // The signals are ours (OutsideEnd); SDL would turn them into a quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
 
 DesktopDevices::~DesktopDevices() {
+  WatchDisplay({});
+  outsideEnd_.Arm(false);
   speaker_.Close();
   CloseWindow();
   if (videoUp_ || speaker_.started()) SDL_Quit();
@@ -53,8 +75,6 @@ DesktopDevices::~DesktopDevices() {
 void DesktopDevices::OpenWindow() {
   if (!videoUp_) {
     ChooseRenderer();
-    // Ctrl+C in the terminal stops the program as it stops any other.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // An editor, not a game: the screen saver and the compositor stay.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -110,6 +130,8 @@ void DesktopDevices::OpenWindow() {
 }
 
 void DesktopDevices::CloseWindow() {
+  WatchDisplay({});
+  outsideEnd_.Arm(false);
   presenter_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
@@ -119,8 +141,36 @@ void DesktopDevices::CloseWindow() {
   cursorShown_ = true;
 }
 
+void DesktopDevices::Record(const Machine& m) {
+  if (recorder_ != nullptr) recorder_->Look(m);
+}
+
+void DesktopDevices::LookOutside(Machine& m) {
+  if (int signal = outsideEnd_.EndSignal(); signal != 0) {
+    KeepUnsaved(m);
+    throw ProgramStop{OutsideEnd::StatusOf(signal), {}};
+  }
+  if (outsideEnd_.TakeClose()) {
+    closeRequested_ = true;
+    ++changes_;
+  }
+}
+
 void DesktopDevices::Service(Machine& m) {
-  if (m.screen.graphicsMode && window_ == nullptr) OpenWindow();
+  if (m.screen.graphicsMode && window_ == nullptr) {
+    OpenWindow();
+    outsideEnd_.Arm(true);
+    // Xlib ends the process when the display goes; the sprite is kept first.
+    WatchDisplay([this, &m] {
+      std::fprintf(stderr, "orvex: the display is gone\n");
+      KeepUnsaved(m);
+      std::fflush(stderr);
+      if (recorder_ != nullptr) recorder_->End(OutsideEnd::StatusOf(SIGHUP));
+      _exit(OutsideEnd::StatusOf(SIGHUP));
+    });
+  }
+  if (recorder_ != nullptr) recorder_->Flush();
+  LookOutside(m);
   if (!m.screen.graphicsMode && window_ != nullptr) {
     CloseWindow();
     ++changes_;
@@ -250,14 +300,17 @@ void DesktopDevices::Key(Machine& m, const SDL_KeyboardEvent& key) {
   suppressText_ = a.suppressText;
   switch (a.kind) {
     case KeyAction::Code:
+      if (recorder_ != nullptr) recorder_->Key(a.value);
       KeyboardPush(m.keys, a.value);
       ++changes_;
       break;
     case KeyAction::Extended:
+      if (recorder_ != nullptr) recorder_->ExtendedKey(a.value);
       KeyboardPushExtended(m.keys, a.value);
       ++changes_;
       break;
     case KeyAction::Break:
+      if (recorder_ != nullptr) recorder_->Break();
       m.keys.breakPending = true;
       ++changes_;
       break;
@@ -272,6 +325,7 @@ void DesktopDevices::Key(Machine& m, const SDL_KeyboardEvent& key) {
 void DesktopDevices::Text(Machine& m, const char* utf8) {
   if (suppressText_) return;
   for (uint8_t code : TextToCp437(utf8)) {
+    if (recorder_ != nullptr) recorder_->Key(code);
     KeyboardPush(m.keys, code);
     ++changes_;
   }
@@ -340,12 +394,16 @@ void DesktopDevices::WaitForInput(Machine& m) {
         Present(m);
         continue;
       }
-      if (SDL_WaitEventTimeout(&e, CeilMs(left))) break;
+      if (SDL_WaitEventTimeout(&e, std::min(CeilMs(left), kLookOutsideMs))) break;
+      LookOutside(m);
       continue;
     }
     speaker_.ReleaseIfSilent();
-    if (SDL_WaitEvent(&e)) break;
-    return;
+    if (recorder_ != nullptr) recorder_->Flush(true);
+    if (SDL_WaitEventTimeout(&e, kLookOutsideMs)) break;
+    uint64_t before = changes_;
+    LookOutside(m);
+    if (changes_ != before) return;
   }
   if (!Handle(m, e)) Drain(m);
 }
@@ -356,15 +414,19 @@ void DesktopDevices::MouseCall(Machine& m, Registers& r) {
   Service(m);
   if (r.ax != 3) {
     ++changes_;
+    Record(m);
     MouseInterrupt(m.mouse, r);
     if (r.ax == 4 && m.mouse.installed) WarpToPointer(m);
+    if (recorder_ != nullptr) recorder_->Accept(m);
     return;
   }
   Registers answer = r;
   MouseInterrupt(m.mouse, answer);
   Poll now{answer.bx, answer.cx, answer.dx, changes_, m.screen.generation};
   if (lastRead_ && *lastRead_ == now) WaitForInput(m);
+  Record(m);
   MouseInterrupt(m.mouse, r);
+  if (recorder_ != nullptr) recorder_->Advance(1);
   lastRead_ = Poll{r.bx, r.cx, r.dx, changes_, m.screen.generation};
 }
 
@@ -372,6 +434,8 @@ bool DesktopDevices::KeyPressed(Machine& m) {
   Service(m);
   Poll now{0, 0, 0, changes_, m.screen.generation};
   if (m.keys.buffer.empty() && lastKeyPoll_ && *lastKeyPoll_ == now) WaitForInput(m);
+  Record(m);
+  if (recorder_ != nullptr) recorder_->Advance(1);
   bool waiting = !m.keys.buffer.empty();
   if (waiting)
     lastKeyPoll_.reset();
@@ -384,9 +448,14 @@ uint8_t DesktopDevices::ReadKey(Machine& m) {
   Service(m);
   ++changes_;
   while (m.keys.buffer.empty() && !m.keys.breakPending) {
-    if (window_ == nullptr) return ReadConsoleKey();
+    if (window_ == nullptr) {
+      uint8_t code = ReadConsoleKey();
+      if (recorder_ != nullptr) recorder_->Key(code);
+      return code;
+    }
     WaitForInput(m);
   }
+  Record(m);
   if (m.keys.buffer.empty()) return 0;
   uint8_t code = m.keys.buffer.front();
   m.keys.buffer.pop_front();
@@ -396,6 +465,9 @@ uint8_t DesktopDevices::ReadKey(Machine& m) {
 void DesktopDevices::Delay(Machine& m, uint32_t ms) {
   Service(m);
   ++changes_;
+  Record(m);
+  // What arrives during the pause, the program meets at its end.
+  if (recorder_ != nullptr) recorder_->Advance(ms);
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
   if (window_ == nullptr) {
     std::this_thread::sleep_until(deadline);
@@ -411,17 +483,20 @@ void DesktopDevices::Delay(Machine& m, uint32_t ms) {
     Clock::time_point until = deadline;
     if (Pending(m)) until = std::min(until, lastPresent_ + frame_);
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, CeilMs(until - now))) {
+    if (SDL_WaitEventTimeout(&e, std::min(CeilMs(until - now), kLookOutsideMs))) {
       Handle(m, e);
       Drain(m);
     }
+    LookOutside(m);
   }
+  Record(m);
   ++changes_;
 }
 
 void DesktopDevices::Sound(Machine& m, uint16_t hz) {
   Service(m);
   ++changes_;
+  Record(m);
   speaker_.Start(hz);
 }
 
@@ -434,6 +509,8 @@ void DesktopDevices::NoSound(Machine& m) {
 uint32_t DesktopDevices::TimeOfDay(Machine& m) {
   Service(m);
   ++changes_;
+  Record(m);
+  if (recorder_ != nullptr) return recorder_->TimeOfDay();
   auto now = std::chrono::system_clock::now();
   std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
@@ -459,6 +536,10 @@ bool DesktopDevices::CloseRequested(Machine& m) {
   Service(m);
   if (!closeRequested_) return false;
   closeRequested_ = false;
+  if (recorder_ != nullptr) {
+    recorder_->Look(m);
+    recorder_->Close();
+  }
   ++changes_;
   return true;
 }

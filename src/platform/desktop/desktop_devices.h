@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/desktop/outside_end.h"
 #include "platform/desktop/presenter.h"
 #include "platform/desktop/scaler.h"
 #include "platform/desktop/speaker.h"
@@ -17,7 +18,10 @@ struct SDL_Texture;
 union SDL_Event;
 struct SDL_KeyboardEvent;
 
+
 namespace orvex {
+
+class Recorder;
 
 
 // The devices of a desktop: a window with the screen, the pointer and the
@@ -33,10 +37,16 @@ namespace orvex {
 // with the state after it. The program sees the same answers it would have
 // seen polling, only fewer of them.
 //
-// CloseRequested answers true once for each use of the window's close box.
+// CloseRequested answers true once for each use of the window's close box,
+// and once for a SIGINT or SIGTERM while the window is open. SIGHUP, a second
+// such signal and the loss of the display end the program at once, with the
+// status of the signal (that of SIGHUP for the display), after a changed
+// sprite has been kept in a file (Machine::keepUnsaved).
 class DesktopDevices final : public Devices {
  public:
-  DesktopDevices();
+  // With a recorder, what the program is given is written as a replay
+  // script, and the time of day runs on the recorder's virtual clock.
+  explicit DesktopDevices(Recorder* recorder = nullptr);
   ~DesktopDevices() override;
   DesktopDevices(const DesktopDevices&) = delete;
   DesktopDevices& operator=(const DesktopDevices&) = delete;
@@ -76,6 +86,10 @@ class DesktopDevices final : public Devices {
   void OpenWindow();
   void CloseWindow();
   [[noreturn]] void FailWindow();
+  // The pointer and buttons as the program is about to meet them.
+  void Record(const Machine& m);
+  // Takes what the signals asked for since the last look.
+  void LookOutside(Machine& m);
 
   void Drain(Machine& m);
   // True when the event changed the buttons.
@@ -116,6 +130,8 @@ class DesktopDevices final : public Devices {
   std::optional<Poll> lastKeyPoll_;  // last KeyPressed that found nothing
 
   Speaker speaker_;
+  OutsideEnd outsideEnd_;
+  Recorder* recorder_;
 };
 
 }  // namespace orvex

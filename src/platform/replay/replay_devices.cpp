@@ -26,6 +26,9 @@ void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
     case ScriptEvent::Break:
       m.keys.breakPending = true;
       break;
+    case ScriptEvent::Close:
+      closePending_ = true;
+      break;
     case ScriptEvent::Shot:
     case ScriptEvent::View: {
       ScreenImage image;
@@ -113,6 +116,13 @@ void ReplayDevices::Delay(Machine& m, uint32_t ms) {
 void ReplayDevices::Sound(Machine& m, uint16_t hz) {
   ApplyUntil(m, now_);
   LogEvent("beep " + std::to_string(hz));
+}
+
+bool ReplayDevices::CloseRequested(Machine& m) {
+  ApplyUntil(m, now_);
+  bool close = closePending_;
+  closePending_ = false;
+  return close;
 }
 
 uint32_t ReplayDevices::TimeOfDay(Machine& m) {

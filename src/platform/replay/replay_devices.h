@@ -41,7 +41,7 @@ class ReplayDevices final : public Devices {
   uint32_t TimeOfDay(Machine& m) override;
   void ConsoleWrite(Machine& m, std::string_view text) override;
   void ClearTextScreen(Machine&) override {}
-  bool CloseRequested(Machine&) override { return false; }
+  bool CloseRequested(Machine& m) override;
 
   uint64_t now() const { return now_; }
   // The film is told of every moment at which the picture may change.
@@ -77,6 +77,7 @@ class ReplayDevices final : public Devices {
   uint64_t nextDue_ = 0;
   bool readToEnd_ = false;
   Film* film_ = nullptr;
+  bool closePending_ = false;
   std::FILE* warnings_ = nullptr;
   std::string warningPrefix_;
   uint64_t lastWarnedLine_ = 0;

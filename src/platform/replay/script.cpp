@@ -184,6 +184,13 @@ bool ParseScriptLine(ScriptParse& p, std::string_view line, std::vector<ScriptEv
     std::vector<uint8_t> codes;
     if (!Utf8ToCp437(typed, codes)) return bad("a character of the text is not in code page 437");
     for (uint8_t c : codes) add(ScriptEvent::Key, c);
+  } else if (command == "close") {
+    if (!want(0)) return bad("close takes nothing");
+    add(ScriptEvent::Close);
+  } else if (command == "key" && want(2) && (args[0] == "code" || args[0] == "scan")) {
+    uint64_t code = 0;
+    if (!ParseNumber(args[1], 255, code)) return bad("key " + std::string(args[0]) + " needs a number 0..255");
+    add(args[0] == "code" ? ScriptEvent::Key : ScriptEvent::ExtendedKey, static_cast<int>(code));
   } else if (command == "key") {
     if (!want(1)) return bad("key needs one key name");
     if (args[0] == "ctrl-break") {

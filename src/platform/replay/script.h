@@ -12,7 +12,7 @@ constexpr std::size_t kMaxScriptLine = 4096;
 
 // One input or picture of a replay script, due at `time` (virtual ms).
 struct ScriptEvent {
-  enum Kind { Move, Press, Release, Key, ExtendedKey, Break, Shot, View };
+  enum Kind { Move, Press, Release, Key, ExtendedKey, Break, Close, Shot, View };
   Kind kind;
   uint64_t time;
   uint64_t line;  // 1-based line of the script it came from

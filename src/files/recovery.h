@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+namespace orvex {
+
+struct Program;
+
+// Keeps a changed sprite that is about to be lost, as a sprite file named
+// RECOVERn.TPS (n from 1 to 99, the first name that is free) in the current
+// folder, or in the home folder where the current one takes no new file. An
+// existing file is never replaced, and LOAD reads the result under the base
+// name RECOVERn. Returns a line for the user saying where it went or why it
+// could not be kept; empty when there is no sprite or it has no changes.
+std::string KeepUnsavedSprite(Program& p);
+
+}  // namespace orvex

@@ -1,0 +1,204 @@
+#include "platform/desktop/recorder.h"
+
+#include <array>
+#include <ctime>
+#include <string_view>
+
+#include "platform/cp437.h"
+#include "platform/machine.h"
+
+#ifndef ORVEX_VERSION
+#define ORVEX_VERSION "unknown"
+#endif
+
+namespace orvex {
+namespace {
+
+constexpr uint32_t kDay = 86'400'000;
+
+// The character of each code page 437 code from 32 up, as UTF-8.
+const std::array<std::string, 256>& Cp437Text() {
+  static const std::array<std::string, 256> text = [] {
+    std::array<std::string, 256> t{};
+    for (char32_t c = 32; c < 0x2600; ++c) {
+      std::optional<uint8_t> code = Cp437Code(c);
+      if (!code || !t[*code].empty()) continue;
+      std::string& s = t[*code];
+      if (c < 0x80) {
+        s += static_cast<char>(c);
+      } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | c >> 6);
+        s += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        s += static_cast<char>(0xE0 | c >> 12);
+        s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return t;
+  }();
+  return text;
+}
+
+const char* KeyName(uint8_t code) {
+  static const char* const letters[] = {"ctrl-a", "ctrl-b", "ctrl-c", "ctrl-d", "ctrl-e", "ctrl-f", "ctrl-g",
+                                        "backspace", "tab", "ctrl-j", "ctrl-k", "ctrl-l", "enter", "ctrl-n",
+                                        "ctrl-o", "ctrl-p", "ctrl-q", "ctrl-r", "ctrl-s", "ctrl-t", "ctrl-u",
+                                        "ctrl-v", "ctrl-w", "ctrl-x", "ctrl-y", "ctrl-z", "esc"};
+  return code >= 1 && code <= 27 ? letters[code - 1] : nullptr;
+}
+
+const char* ScanName(uint8_t scan) {
+  switch (scan) {
+    case 72: return "up";
+    case 80: return "down";
+    case 75: return "left";
+    case 77: return "right";
+    case 71: return "home";
+    case 79: return "end";
+    case 73: return "pgup";
+    case 81: return "pgdn";
+    case 82: return "ins";
+    case 83: return "del";
+    default: break;
+  }
+  static const char* const f[] = {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10"};
+  return scan >= 59 && scan <= 68 ? f[scan - 59] : nullptr;
+}
+
+std::string Quoted(const std::string& arg) {
+  bool plain = !arg.empty();
+  for (char c : arg) plain = plain && static_cast<unsigned char>(c) > 32 && std::string_view("'\"\\").find(c) == std::string_view::npos;
+  if (plain) return arg;
+  std::string q = "'";
+  for (char c : arg) {
+    if (static_cast<unsigned char>(c) < 32) c = '?';  // the comment stays one line
+    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return q + "'";
+}
+
+}  // namespace
+
+Recorder::Recorder(std::FILE* file, const std::vector<std::string>& arguments)
+    : file_(file), lastFlush_(std::chrono::steady_clock::now()) {
+  MouseDriver reset;
+  x_ = reset.x;
+  y_ = reset.y;
+
+  auto wall = std::chrono::system_clock::now();
+  std::time_t t = std::chrono::system_clock::to_time_t(wall);
+  std::tm local{};
+  localtime_r(&t, &local);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wall.time_since_epoch()).count() % 1000;
+  clock_ = static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + ms);
+
+  char date[64];
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S %z", &local);
+  std::string args;
+  for (const std::string& a : arguments) args += " " + Quoted(a);
+  Line(std::string("# ORVEX ") + ORVEX_VERSION + " session, recorded " + date);
+  Line("# arguments:" + (args.empty() ? std::string(" none") : args));
+  Line("# replay it with: orvex-replay FILE" + args);
+  char line[32];
+  std::snprintf(line, sizeof line, "clock %02u:%02u:%02u.%03u", clock_ / 3'600'000, clock_ / 60'000 % 60,
+                clock_ / 1000 % 60, clock_ % 1000);
+  Line(line);
+  Flush(true);
+}
+
+Recorder::~Recorder() {
+  Flush(true);
+  if (std::fclose(file_) != 0) failed_ = true;
+}
+
+uint32_t Recorder::TimeOfDay() const { return static_cast<uint32_t>((clock_ + now_) % kDay); }
+
+void Recorder::Line(const std::string& line) {
+  pending_ += line;
+  pending_ += '\n';
+}
+
+void Recorder::EndText() {
+  if (text_.empty()) return;
+  Line("type " + text_);
+  text_.clear();
+}
+
+void Recorder::At(uint64_t time) {
+  if (time <= written_) return;
+  EndText();
+  Line("wait " + std::to_string(time - written_));
+  written_ = time;
+}
+
+void Recorder::Look(const Machine& m) {
+  const MouseDriver& d = m.mouse;
+  if (d.x == x_ && d.y == y_ && d.buttons == buttons_) return;
+  At(now_);
+  EndText();
+  if (d.x != x_ || d.y != y_) Line("move " + std::to_string(d.x / 2 + 1) + " " + std::to_string(d.y + 1));
+  static const char* const names[] = {"left", "right", "middle"};
+  for (int bit = 0; bit < 3; ++bit) {
+    bool was = (buttons_ >> bit & 1) != 0, is = (d.buttons >> bit & 1) != 0;
+    if (was != is) Line(std::string(is ? "press " : "release ") + names[bit]);
+  }
+  Accept(m);
+}
+
+void Recorder::Accept(const Machine& m) {
+  x_ = m.mouse.x;
+  y_ = m.mouse.y;
+  buttons_ = m.mouse.buttons;
+}
+
+void Recorder::Key(uint8_t code) {
+  At(now_);
+  if (code >= 32) {
+    text_ += Cp437Text()[code];
+    return;
+  }
+  EndText();
+  const char* name = KeyName(code);
+  Line(name != nullptr ? std::string("key ") + name : "key code " + std::to_string(code));
+}
+
+void Recorder::ExtendedKey(uint8_t scanCode) {
+  At(now_);
+  EndText();
+  const char* name = ScanName(scanCode);
+  Line(name != nullptr ? std::string("key ") + name : "key scan " + std::to_string(scanCode));
+}
+
+void Recorder::Break() {
+  At(now_);
+  EndText();
+  Line("key ctrl-break");
+}
+
+void Recorder::Close() {
+  At(now_);
+  EndText();
+  Line("close");
+}
+
+void Recorder::End(int status) {
+  At(now_);
+  EndText();
+  Line("# the program ended with status " + std::to_string(status));
+  Flush(true);
+}
+
+void Recorder::Flush(bool now) {
+  auto t = std::chrono::steady_clock::now();
+  if (!now && t - lastFlush_ < std::chrono::seconds(1)) return;
+  lastFlush_ = t;
+  // Typed text waits for its line to end unless it is time to write.
+  EndText();
+  if (pending_.empty()) return;
+  if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size() || std::fflush(file_) != 0)
+    failed_ = true;
+  pending_.clear();
+}
+
+}  // namespace orvex

@@ -1,0 +1,68 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace orvex {
+
+struct Machine;
+
+// Writes what the program is given, as a replay script that gives it again:
+// each change of the pointer, the buttons and the keyboard, and each use of
+// the window's close box, at the virtual instant at which the program first
+// met it. Virtual time runs as it does in the replay: 1 ms for each mouse
+// read and each keyboard test, and the length of each delay; the time of day
+// is the clock the script starts with plus the virtual time.
+//
+// The script is written as the session goes: whole lines only, at least once
+// a second and whenever the program waits for input, so that a recording cut
+// off at any moment replays up to where it ends.
+class Recorder {
+ public:
+  // Takes an open file; `arguments` are those the program was given.
+  Recorder(std::FILE* file, const std::vector<std::string>& arguments);
+  ~Recorder();  // flushes and closes the file
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
+  uint64_t now() const { return now_; }
+  void Advance(uint64_t ms) { now_ += ms; }
+  // Milliseconds since midnight at the present virtual instant.
+  uint32_t TimeOfDay() const;
+
+  // Writes the change of the pointer and the buttons since the last look.
+  void Look(const Machine& m);
+  // Takes the pointer as the program left it, which is no input.
+  void Accept(const Machine& m);
+  void Key(uint8_t code);
+  void ExtendedKey(uint8_t scanCode);
+  void Break();
+  void Close();
+  // The last lines: the time of the last read and how the program ended.
+  void End(int status);
+  // Writes what is pending when a second has passed since the last write, or
+  // at once with `now`.
+  void Flush(bool now = false);
+  // True when the file could not be written.
+  bool failed() const { return failed_; }
+
+ private:
+  void At(uint64_t time);
+  void Line(const std::string& line);
+  void EndText();
+
+  std::FILE* file_;
+  std::string pending_;
+  std::chrono::steady_clock::time_point lastFlush_;
+  uint64_t now_ = 0;
+  uint64_t written_ = 0;  // the virtual time the script has reached
+  uint32_t clock_ = 0;    // the time of day at virtual time 0
+  int x_ = -1, y_ = -1;   // the pointer and buttons last written or accepted
+  uint16_t buttons_ = 0;
+  std::string text_;  // typed text not yet written, all at `written_`
+  bool failed_ = false;
+};
+
+}  // namespace orvex

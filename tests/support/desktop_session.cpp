@@ -1,0 +1,241 @@
+#include "support/desktop_session.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/desktop/scaler.h"
+#include "platform/palette.h"
+
+// Last: its macros (None, Bool) would break the headers above.
+#include <X11/Xlib.h>
+
+namespace orvex::test {
+namespace {
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// The server of `display` takes connections (a socket may be a dead one's).
+bool Accepts(const std::string& display) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (d == nullptr) return false;
+  XCloseDisplay(d);
+  return true;
+}
+
+// Output of a shell command, or empty.
+std::string Capture(const std::string& command) {
+  std::string out;
+  if (std::FILE* f = popen(command.c_str(), "r")) {
+    char buffer[256];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+    pclose(f);
+  }
+  return out;
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+int StatusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1; }
+
+}  // namespace
+
+bool DesktopSessionsPossible() {
+  return access("/usr/bin/Xvfb", X_OK) == 0 && access("/usr/bin/xdotool", X_OK) == 0 &&
+         access("/usr/bin/import", X_OK) == 0;
+}
+
+VirtualDisplay::VirtualDisplay() {
+  for (int n = 51; n <= 59 && pid_ < 0; ++n) {
+    std::string number = std::to_string(n);
+    if (Exists("/tmp/.X" + number + "-lock")) continue;
+    pid_t child = fork();
+    if (child == 0) {
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      std::string display = ":" + number;
+      execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Up when its socket is there and the lock is its own: another test may
+    // have taken the number in the meantime.
+    for (int tries = 0; tries < 200; ++tries) {
+      int raw = 0;
+      if (waitpid(child, &raw, WNOHANG) == child) break;
+      std::ifstream lock("/tmp/.X" + number + "-lock");
+      long owner = 0;
+      if (lock >> owner && owner != child) break;
+      if (owner == child && Accepts(":" + number)) {
+        pid_ = child;
+        name_ = ":" + number;
+        break;
+      }
+      Sleep(50);
+    }
+    if (pid_ < 0 && kill(child, SIGTERM) == 0) waitpid(child, nullptr, 0);
+  }
+}
+
+VirtualDisplay::~VirtualDisplay() { Kill(); }
+
+void VirtualDisplay::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+DesktopSession::DesktopSession(const VirtualDisplay& display, const std::filesystem::path& dir,
+                               const std::vector<std::string>& args)
+    : display_(display), dir_(dir) {
+  std::filesystem::create_directories(dir_);
+  pid_ = fork();
+  if (pid_ == 0) {
+    if (chdir(dir_.c_str()) != 0) _exit(127);
+    int in = open("/dev/null", O_RDONLY);
+    int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("DISPLAY", display_.name().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<char*> argv{const_cast<char*>(ORVEX_DESKTOP_PATH)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(ORVEX_DESKTOP_PATH, argv.data());
+    _exit(127);
+  }
+}
+
+DesktopSession::~DesktopSession() {
+  if (Running()) {
+    kill(pid_, SIGKILL);
+    Wait();
+  }
+}
+
+bool DesktopSession::Xdotool(const std::string& args) {
+  std::string command = "DISPLAY=" + display_.name() + " xdotool " + args + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+bool DesktopSession::WaitForWindow() {
+  // Generous: a sanitizer build starts slowly.
+  for (int tries = 0; tries < 600 && Running(); ++tries) {
+    std::string found =
+        Capture("DISPLAY=" + display_.name() + " xdotool search --onlyvisible --name '^ORVEX$' 2>/dev/null");
+    if (!found.empty()) {
+      window_ = found.substr(0, found.find('\n'));
+      Settle(300);
+      return true;
+    }
+    Sleep(100);
+  }
+  return false;
+}
+
+void DesktopSession::Move(int x, int y) {
+  std::string geometry = Capture("DISPLAY=" + display_.name() + " xdotool getwindowgeometry " + window_);
+  int w = 0, h = 0;
+  std::size_t at = geometry.find("Geometry: ");
+  if (at != std::string::npos) std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &w, &h);
+  WindowPoint p = ScreenToWindow(MakeLayout(w, h), x - 1, y - 1);
+  Xdotool("mousemove --window " + window_ + " " + std::to_string(p.x) + " " + std::to_string(p.y));
+}
+
+void DesktopSession::Click(int x, int y, int settleMs, int button) {
+  Move(x, y);
+  Settle(150);
+  // Once more, in case the program put the pointer elsewhere meanwhile.
+  Move(x, y);
+  Settle(100);
+  Xdotool("click " + std::to_string(button));
+  Settle(settleMs);
+}
+
+void DesktopSession::Type(const std::string& text) {
+  Xdotool("type --delay 60 '" + text + "'");
+  Settle(200);
+}
+
+void DesktopSession::Key(const std::string& xdotoolKey) {
+  Xdotool("key " + xdotoolKey);
+  Settle(200);
+}
+
+void DesktopSession::Settle(int ms) { Sleep(ms); }
+
+void DesktopSession::Signal(int signal) {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
+bool DesktopSession::Running() {
+  if (pid_ <= 0 || status_ >= 0) return false;
+  int raw = 0;
+  if (waitpid(pid_, &raw, WNOHANG) != pid_) return true;
+  status_ = StatusOf(raw);
+  return false;
+}
+
+int DesktopSession::Wait() {
+  if (status_ < 0 && pid_ > 0) {
+    int raw = 0;
+    if (waitpid(pid_, &raw, 0) == pid_) status_ = StatusOf(raw);
+  }
+  return status_;
+}
+
+std::string DesktopSession::Errors() const {
+  std::ifstream in(dir_ / "stderr.txt", std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<int> DesktopSession::Screenshot() {
+  std::string geometry = Capture("DISPLAY=" + display_.name() + " xdotool getwindowgeometry " + window_);
+  int w = 0, h = 0;
+  std::size_t at = geometry.find("Geometry: ");
+  if (at != std::string::npos) std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &w, &h);
+  std::string file = (dir_ / "window.rgb").string();
+  std::system(("DISPLAY=" + display_.name() + " import -window " + window_ + " -depth 8 rgb:" + file).c_str());
+  std::ifstream in(file, std::ios::binary);
+  std::string rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<int> pixels(kScreenWidth * kScreenHeight, -1);
+  if (w <= 0 || h <= 0 || rgb.size() != static_cast<std::size_t>(w) * h * 3) {
+    ADD_FAILURE() << "no picture of the window (" << rgb.size() << " bytes for " << w << "x" << h << ")";
+    return pixels;
+  }
+  Layout layout = MakeLayout(w, h);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      WindowPoint p = ScreenToWindow(layout, x, y);
+      const char* c = rgb.data() + (static_cast<std::size_t>(p.y) * w + p.x) * 3;
+      for (int i = 0; i < 256; ++i) {
+        const Rgb& d = kDefaultPalette[static_cast<std::size_t>(i)];
+        if (d.r == static_cast<uint8_t>(c[0]) && d.g == static_cast<uint8_t>(c[1]) && d.b == static_cast<uint8_t>(c[2])) {
+          pixels[static_cast<std::size_t>(y * kScreenWidth + x)] = i;
+          break;
+        }
+      }
+    }
+  }
+  return pixels;
+}
+
+}  // namespace orvex::test
