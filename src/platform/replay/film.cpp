@@ -1,8 +1,6 @@
 #include "platform/replay/film.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <cstring>
 
 #include "platform/machine.h"
+#include "platform/output_file.h"
 #include "platform/palette.h"
 
 namespace orvex {
@@ -51,12 +50,10 @@ bool Film::Open(const std::string& file, Options options, std::string& error) {
     return false;
   }
   options_ = options;
-  // A FIFO or a device would block or never end: only a regular file.
-  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-  struct stat st {};
-  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
-    error = "cannot write the film " + file + (fd >= 0 && !S_ISREG(st.st_mode) ? " (not a regular file)" : "");
-    if (fd >= 0) close(fd);
+  std::string why;
+  int fd = OpenOutputFile(file, why);
+  if (fd < 0) {
+    error = "cannot write the film " + file + ": " + why;
     return false;
   }
   int code = 0;
