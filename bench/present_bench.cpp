@@ -1,8 +1,7 @@
-// The cost of one frame of the desktop window: the pointer composed over
-// the screen, palette conversion with the whole-number enlargement, the
-// texture update, the smooth step to the window size and the present. Runs
-// SDL's software renderer, the one used without a GPU, on SDL's dummy video
-// driver, so that no display is needed.
+// The cost of one frame of the desktop window as the pointer moves: the
+// pointer composed over the screen and the changed rows scaled into the
+// window's frame. Runs on SDL's dummy video driver, so that no display is
+// needed; bench/desktop_compare.sh measures the whole program on a display.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -15,8 +14,6 @@ namespace {
 
 void BM_PresentFrame(benchmark::State& state) {
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError(SDL_GetError());
     return;

@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/desktop/full_screen.h"
 #include "platform/desktop/keymap.h"
 #include "platform/desktop/probe.h"
 #include "platform/desktop/recorder.h"
@@ -25,8 +26,8 @@ namespace orvex {
 
 namespace {
 
-int CeilMs(std::chrono::steady_clock::duration d) {
-  auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
+int FloorMs(std::chrono::steady_clock::duration d) {
+  auto ms = std::chrono::floor<std::chrono::milliseconds>(d).count();
   return static_cast<int>(std::clamp<decltype(ms)>(ms, 1, 1 << 30));
 }
 
@@ -74,7 +75,6 @@ DesktopDevices::~DesktopDevices() {
 
 void DesktopDevices::OpenWindow() {
   if (!videoUp_) {
-    ChooseRenderer();
     // An editor, not a game: the screen saver and the compositor stay.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -98,6 +98,7 @@ void DesktopDevices::OpenWindow() {
       SDL_SetError("no display found");
       FailWindow();
     }
+    ChooseFramebuffer();
     videoUp_ = true;
   }
   SDL_Rect usable{0, 0, 0, 0};
@@ -112,8 +113,9 @@ void DesktopDevices::OpenWindow() {
     }
   }
   Size size = InitialWindowSize(usable.w, usable.h);
-  window_ =
-      SDL_CreateWindow("ORVEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, SDL_WINDOW_RESIZABLE);
+  // Hidden until its first picture: nobody sees an empty window.
+  window_ = SDL_CreateWindow("ORVEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) FailWindow();
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenWidth * kAspectHeight / kAspectWidth);
   presenter_ = std::make_unique<WindowPresenter>(window_);
@@ -127,6 +129,9 @@ void DesktopDevices::OpenWindow() {
   cursorShown_ = true;
   shown_.reset();
   lastPresent_ = {};
+  windowShown_ = false;
+  warpOnShow_ = false;
+  windowedAt_.reset();
 }
 
 void DesktopDevices::CloseWindow() {
@@ -215,18 +220,18 @@ bool DesktopDevices::Handle(Machine& m, const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           ReleaseLostButtons(m);
           break;
+        case SDL_WINDOWEVENT_ENTER:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (warpOnShow_) WarpToPointer(m);
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
+          presenter_->Invalidate();
           shown_.reset();
           break;
         default:
           break;
       }
-      break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      presenter_->Reset();
-      shown_.reset();
       break;
     case SDL_MOUSEMOTION:
       PointerAt(m, e.motion.x, e.motion.y);
@@ -332,15 +337,40 @@ void DesktopDevices::Text(Machine& m, const char* utf8) {
 }
 
 void DesktopDevices::ToggleFullScreen() {
+  if (windowedAt_) {
+    SDL_SetWindowSize(window_, windowedAt_->w, windowedAt_->h);
+    SDL_SetWindowPosition(window_, windowedAt_->x, windowedAt_->y);
+    windowedAt_.reset();
+    return;
+  }
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!full && !WindowManagerDoesFullScreen(window_)) {
+    // SDL would take the window for full screen while it stays as it was.
+    int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect bounds, was;
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return;
+    SDL_GetWindowPosition(window_, &was.x, &was.y);
+    SDL_GetWindowSize(window_, &was.w, &was.h);
+    windowedAt_ = was;
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
+    return;
+  }
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void DesktopDevices::WarpToPointer(Machine& m) {
   if (window_ == nullptr) return;
   Uint32 flags = SDL_GetWindowFlags(window_);
-  // The OS pointer is taken only from a window the user is working in.
-  if ((flags & (SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_MOUSE_FOCUS)) == 0 || (flags & SDL_WINDOW_MINIMIZED) != 0) return;
+  // The OS pointer is taken only from a window the user is working in; one
+  // put before the window appeared waits until it first has the pointer or
+  // the keyboard.
+  if (!windowShown_) warpOnShow_ = true;
+  if (!windowShown_ || (flags & (SDL_WINDOW_INPUT_FOCUS | SDL_WINDOW_MOUSE_FOCUS)) == 0 ||
+      (flags & SDL_WINDOW_MINIMIZED) != 0)
+    return;
+  warpOnShow_ = false;
   WindowPoint w = ScreenToWindow(presenter_->layout(), PointerColumn(m.mouse), PointerRow(m.mouse));
   SDL_WarpMouseInWindow(window_, w.x, w.y);
   warpEcho_ = w;
@@ -369,14 +399,41 @@ bool DesktopDevices::Pending(const Machine& m) const {
 }
 
 void DesktopDevices::Present(Machine& m) {
+  // Frames are paced from the start of one to the start of the next.
+  lastPresent_ = Clock::now();
   ComposeView(m.screen, m.mouse, image_);
   presenter_->Present(image_);
   shown_ = Current(m);
-  lastPresent_ = Clock::now();
 }
 
 void DesktopDevices::PresentIfDue(Machine& m) {
-  if (Pending(m) && Clock::now() - lastPresent_ >= frame_) Present(m);
+  // The window appears once the program waits for the user: by then its
+  // screen holds what the user is to see, not the black of a screen still
+  // being drawn.
+  if (windowShown_ && Pending(m) && FrameDue(Clock::now())) Present(m);
+}
+
+bool DesktopDevices::FrameDue(Clock::time_point now) const { return now - lastPresent_ >= frame_; }
+
+bool DesktopDevices::WaitForEventUntil(Clock::time_point until, SDL_Event& e) {
+  Clock::duration left = until - Clock::now();
+  if (left <= Clock::duration::zero()) return false;
+  // SDL waits in whole milliseconds; the last part of one is slept.
+  if (left < std::chrono::milliseconds(1)) {
+    std::this_thread::sleep_for(left);
+    return false;
+  }
+  return SDL_WaitEventTimeout(&e, FloorMs(left)) != 0;
+}
+
+void DesktopDevices::ShowWindow(Machine& m) {
+  if (windowShown_) return;
+  // Showing waits until the window is on the display; the picture follows
+  // at once, over a window that has no background of its own to flash.
+  SDL_ShowWindow(window_);
+  windowShown_ = true;
+  Present(m);
+  if (warpOnShow_) WarpToPointer(m);
 }
 
 void DesktopDevices::WaitForInput(Machine& m) {
@@ -385,16 +442,17 @@ void DesktopDevices::WaitForInput(Machine& m) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return;
   }
+  if (!windowShown_) ShowWindow(m);
   SDL_Event e;
   for (;;) {
     if (Pending(m)) {
       // At most one present a frame, but none left waiting while asleep.
-      Clock::duration left = lastPresent_ + frame_ - Clock::now();
-      if (left <= Clock::duration::zero()) {
+      if (FrameDue(Clock::now())) {
         Present(m);
         continue;
       }
-      if (SDL_WaitEventTimeout(&e, std::min(CeilMs(left), kLookOutsideMs))) break;
+      Clock::time_point look = Clock::now() + std::chrono::milliseconds(kLookOutsideMs);
+      if (WaitForEventUntil(std::min(lastPresent_ + frame_, look), e)) break;
       LookOutside(m);
       continue;
     }
@@ -473,17 +531,19 @@ void DesktopDevices::Delay(Machine& m, uint32_t ms) {
     std::this_thread::sleep_until(deadline);
     return;
   }
+  if (!windowShown_) ShowWindow(m);
   for (;;) {
     Clock::time_point now = Clock::now();
-    if (Pending(m) && now - lastPresent_ >= frame_) {
+    if (Pending(m) && FrameDue(now)) {
       Present(m);
       now = Clock::now();
     }
     if (now >= deadline) break;
     Clock::time_point until = deadline;
     if (Pending(m)) until = std::min(until, lastPresent_ + frame_);
+    until = std::min(until, now + std::chrono::milliseconds(kLookOutsideMs));
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, std::min(CeilMs(until - now), kLookOutsideMs))) {
+    if (WaitForEventUntil(until, e)) {
       Handle(m, e);
       Drain(m);
     }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include <SDL_rect.h>
+
 #include "platform/desktop/outside_end.h"
 #include "platform/desktop/presenter.h"
 #include "platform/desktop/scaler.h"
@@ -13,8 +15,6 @@
 #include "platform/view.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 struct SDL_KeyboardEvent;
 
@@ -106,6 +106,11 @@ class DesktopDevices final : public Devices {
   bool Pending(const Machine& m) const;
   void Present(Machine& m);
   void PresentIfDue(Machine& m);
+  bool FrameDue(Clock::time_point now) const;
+  // Waits for an event until the time; false when none came.
+  bool WaitForEventUntil(Clock::time_point until, SDL_Event& e);
+  // Maps the window with the program's first picture.
+  void ShowWindow(Machine& m);
   // Sleeps until an input or window event and handles it, presenting what
   // is pending first; returns at once where no window can bring input.
   void WaitForInput(Machine& m);
@@ -119,6 +124,11 @@ class DesktopDevices final : public Devices {
   Clock::time_point lastPresent_{};
   Clock::duration frame_ = std::chrono::microseconds(16'667);
 
+  bool windowShown_ = false;
+  bool warpOnShow_ = false;  // the program put the pointer before the window appeared
+  // Where the window was before it covered the display on its own, there
+  // being no window manager to make it full screen.
+  std::optional<SDL_Rect> windowedAt_;
   bool cursorShown_ = true;
   std::optional<WindowPoint> warpEcho_;  // where the last warp put the OS pointer
   bool suppressText_ = false;

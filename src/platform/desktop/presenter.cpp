@@ -4,95 +4,117 @@
 
 #include <cstring>
 
-#include "platform/desktop/probe.h"
 #include "platform/palette.h"
 
 namespace orvex {
 namespace {
 
-bool HasGpu() { return AnyEntryStartingWith("/dev/dri", "renderD"); }
+bool IsXrgb(const SDL_PixelFormat& f) {
+  return f.BytesPerPixel == 4 && f.Rmask == 0xFF0000u && f.Gmask == 0x00FF00u && f.Bmask == 0x0000FFu;
+}
+
+uint8_t* RowOf(SDL_Surface* s, int y) {
+  return static_cast<uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+}
 
 }  // namespace
 
-void ChooseRenderer() {
-  if (SDL_getenv("SDL_RENDER_DRIVER") == nullptr && !HasGpu()) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  }
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+void ChooseFramebuffer() {
+  // Other drivers (Wayland, KMS) have no frame of their own: SDL's renderer
+  // provides it. SDL_FRAMEBUFFER_ACCELERATION in the environment overrides.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 WindowPresenter::WindowPresenter(SDL_Window* window) : window_(window), palette_(ToXrgb(kDefaultPalette)) {
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) {
-    // The chosen driver may be missing here; SDL's own software one is not.
-    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
-      SDL_RendererInfo info;
-      if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) {
-        renderer_ = SDL_CreateRenderer(window_, i, SDL_RENDERER_SOFTWARE);
-        break;
-      }
-    }
-  }
-  if (renderer_ == nullptr) return;
-  SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
-              std::strcmp(info.name, "software") == 0;
   Resize();
-}
-
-WindowPresenter::~WindowPresenter() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  ok_ = SDL_GetWindowSurface(window_) != nullptr;
 }
 
 void WindowPresenter::Resize() {
-  int ww = 0, wh = 0, ow = 0, oh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) {
-    ow = ww;
-    oh = wh;
-  }
-  layout_ = MakeLayout(ww, wh, ow, oh);
-  int tw = kScreenWidth * layout_.kx, th = kScreenHeight * layout_.ky;
-  if (software_) {
-    tw = layout_.image.w;
-    th = layout_.image.h;
-    if (scaler_.width() != tw || scaler_.height() != th) scaler_.Configure(layout_.kx, layout_.ky, tw, th);
-  }
-  if (texture_ != nullptr && tw == textureW_ && th == textureH_) return;
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, tw, th);
-  textureW_ = textureH_ = 0;
-  if (texture_ == nullptr) return;
-  // The whole-number enlargement is the texture; the rest of the way is smooth.
-  SDL_SetTextureScaleMode(texture_, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  textureW_ = tw;
-  textureH_ = th;
+  int ow = 0, oh = 0;
+  SDL_GetWindowSizeInPixels(window_, &ow, &oh);
+  Configure(ow, oh);
+  whole_ = true;
 }
 
-void WindowPresenter::Reset() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = nullptr;
-  Resize();
+void WindowPresenter::Configure(int outputW, int outputH) {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  layout_ = MakeLayout(ww, wh, outputW, outputH);
+  if (scaler_.width() != layout_.image.w || scaler_.height() != layout_.image.h)
+    scaler_.Configure(layout_.kx, layout_.ky, layout_.image.w, layout_.image.h);
+}
+
+void WindowPresenter::ClearBars(SDL_Surface* frame) {
+  const Rect& p = layout_.image;
+  const SDL_Rect bars[4] = {{0, 0, frame->w, p.y},
+                            {0, p.y + p.h, frame->w, frame->h - p.y - p.h},
+                            {0, p.y, p.x, p.h},
+                            {p.x + p.w, p.y, frame->w - p.x - p.w, p.h}};
+  for (const SDL_Rect& r : bars)
+    if (r.w > 0 && r.h > 0) SDL_FillRect(frame, &r, SDL_MapRGB(frame->format, 0, 0, 0));
 }
 
 void WindowPresenter::Present(const ScreenImage& image) {
-  if (!ok()) return;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-    if (software_)
-      scaler_.Scale(image, palette_, pixels, pitch);
-    else
-      Enlarge(image, palette_, layout_.kx, layout_.ky, pixels, pitch);
-    SDL_UnlockTexture(texture_);
+  SDL_Surface* frame = SDL_GetWindowSurface(window_);
+  if (frame == nullptr) return;
+  if (frame != frame_ || frame->w != layout_.outputW || frame->h != layout_.outputH) {
+    // A new frame after a change of size: its content is undefined.
+    frame_ = frame;
+    Configure(frame->w, frame->h);
+    whole_ = true;
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Rect dst{layout_.image.x, layout_.image.y, layout_.image.w, layout_.image.h};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+  // Which screen rows differ from those the window shows.
+  std::array<bool, kScreenHeight> changed{};
+  bool any = false;
+  for (int r = 0; r < kScreenHeight; ++r) {
+    const std::size_t at = static_cast<std::size_t>(r) * kScreenWidth;
+    changed[static_cast<std::size_t>(r)] =
+        whole_ || std::memcmp(image.data() + at, shown_.data() + at, kScreenWidth) != 0;
+    any = any || changed[static_cast<std::size_t>(r)];
+  }
+  if (!any) return;
+  shown_ = image;
+
+  if (SDL_MUSTLOCK(frame) && SDL_LockSurface(frame) != 0) return;
+  if (whole_) ClearBars(frame);
+  const bool direct = IsXrgb(*frame->format);
+  if (!direct) row_.resize(static_cast<std::size_t>(scaler_.width()));
+  const Rect& p = layout_.image;
+  std::size_t runs = 0;
+  const uint32_t* above = nullptr;
+  for (int y = 0; y < p.h; ++y) {
+    SharpScaler::Tap t = scaler_.RowTap(y);
+    if (!changed[t.a] && !changed[t.b]) {
+      above = nullptr;
+      continue;
+    }
+    uint8_t* target = RowOf(frame, p.y + y) + static_cast<std::ptrdiff_t>(p.x) * frame->format->BytesPerPixel;
+    if (direct) {
+      auto* out = reinterpret_cast<uint32_t*>(target);
+      scaler_.Row(image, palette_, y, out, above);
+      above = out;
+    } else {
+      scaler_.Row(image, palette_, y, row_.data(), above);
+      above = row_.data();
+      SDL_ConvertPixels(p.w, 1, SDL_PIXELFORMAT_XRGB8888, row_.data(), p.w * 4, frame->format->format, target,
+                        frame->pitch);
+    }
+    if (runs > 0 && dirty_[runs - 1].y + dirty_[runs - 1].h == p.y + y)
+      ++dirty_[runs - 1].h;
+    else if (runs < dirty_.size())
+      dirty_[runs++] = SDL_Rect{p.x, p.y + y, p.w, 1};
+    else
+      dirty_[runs - 1].h = p.y + y + 1 - dirty_[runs - 1].y;
+  }
+  if (SDL_MUSTLOCK(frame)) SDL_UnlockSurface(frame);
+
+  if (whole_)
+    SDL_UpdateWindowSurface(window_);
+  else
+    SDL_UpdateWindowSurfaceRects(window_, dirty_.data(), static_cast<int>(runs));
+  whole_ = false;
 }
 
 }  // namespace orvex

@@ -13,28 +13,25 @@ int64_t FloorDiv(int64_t num, int64_t den) {
 }
 
 // Linear sampling of a row of `pixels` source pixels, each repeated k
-// times, at the centres of n output pixels.
-std::vector<SharpScaler::Tap> Taps(int pixels, int k, int n) {
-  std::vector<SharpScaler::Tap> taps(static_cast<std::size_t>(std::max(n, 1)));
+// times, at the centre of output pixel o of n.
+SharpScaler::Tap TapAt(int pixels, int k, int n, int o) {
   const int64_t enlarged = static_cast<int64_t>(pixels) * k;
   const int64_t den = 2 * static_cast<int64_t>(n);
-  for (int o = 0; o < n; ++o) {
-    // Position in the enlarged row, in units of 1/den: (o + 1/2) * L / n - 1/2.
-    int64_t num = (2 * static_cast<int64_t>(o) + 1) * enlarged - n;
-    int64_t i0 = FloorDiv(num, den);
-    int64_t frac = num - i0 * den;  // 0 <= frac < den
-    int64_t first = std::clamp<int64_t>(i0, 0, enlarged - 1), second = std::clamp<int64_t>(i0 + 1, 0, enlarged - 1);
-    SharpScaler::Tap& t = taps[static_cast<std::size_t>(o)];
-    t.a = static_cast<uint16_t>(first / k);
-    t.b = static_cast<uint16_t>(second / k);
-    t.weight = static_cast<uint16_t>(t.a == t.b ? 0 : (frac * 256 + den / 2) / den);
-    if (t.weight == 0) t.b = t.a;
-    if (t.weight == 256) {
-      t.a = t.b;
-      t.weight = 0;
-    }
+  // Position in the enlarged row, in units of 1/den: (o + 1/2) * L / n - 1/2.
+  int64_t num = (2 * static_cast<int64_t>(o) + 1) * enlarged - n;
+  int64_t i0 = FloorDiv(num, den);
+  int64_t frac = num - i0 * den;  // 0 <= frac < den
+  int64_t first = std::clamp<int64_t>(i0, 0, enlarged - 1), second = std::clamp<int64_t>(i0 + 1, 0, enlarged - 1);
+  SharpScaler::Tap t;
+  t.a = static_cast<uint16_t>(first / k);
+  t.b = static_cast<uint16_t>(second / k);
+  t.weight = static_cast<uint16_t>(t.a == t.b ? 0 : (frac * 256 + den / 2) / den);
+  if (t.weight == 0) t.b = t.a;
+  if (t.weight == 256) {
+    t.a = t.b;
+    t.weight = 0;
   }
-  return taps;
+  return t;
 }
 
 // b's share of the mix is w / 256; channels two at a time.
@@ -128,33 +125,46 @@ void Enlarge(const ScreenImage& image, const Palette32& palette, int kx, int ky,
 }
 
 void SharpScaler::Configure(int kx, int ky, int w, int h) {
-  columns_ = Taps(kScreenWidth, std::max(kx, 1), std::max(w, 1));
-  rows_ = Taps(kScreenHeight, std::max(ky, 1), std::max(h, 1));
-  lines_.assign(static_cast<std::size_t>(kScreenHeight) * columns_.size(), 0);
+  w = std::max(w, 1);
+  columns_.resize(static_cast<std::size_t>(w));
+  for (int o = 0; o < w; ++o) columns_[static_cast<std::size_t>(o)] = TapAt(kScreenWidth, std::max(kx, 1), w, o);
+  ky_ = std::max(ky, 1);
+  height_ = std::max(h, 1);
+  line_.assign(columns_.size(), 0);
+}
+
+SharpScaler::Tap SharpScaler::RowTap(int y) const { return TapAt(kScreenHeight, ky_, height_, y); }
+
+void SharpScaler::Across(const uint8_t* src, const Palette32& palette, uint32_t* out) const {
+  const std::size_t w = columns_.size();
+  for (std::size_t o = 0; o < w; ++o) {
+    const Tap& t = columns_[o];
+    uint32_t a = palette[src[t.a]];
+    out[o] = t.weight == 0 ? a : Blend(a, palette[src[t.b]], t.weight);
+  }
+}
+
+void SharpScaler::Row(const ScreenImage& image, const Palette32& palette, int y, uint32_t* out, const uint32_t* above) {
+  const std::size_t w = columns_.size();
+  const Tap t = RowTap(y);
+  if (above != nullptr && t.weight == 0 && y > 0 && RowTap(y - 1) == t) {
+    if (above != out) std::memcpy(out, above, w * sizeof(uint32_t));
+    return;
+  }
+  Across(image.data() + static_cast<std::size_t>(t.a) * kScreenWidth, palette, out);
+  if (t.weight == 0) return;
+  Across(image.data() + static_cast<std::size_t>(t.b) * kScreenWidth, palette, line_.data());
+  const uint32_t* b = line_.data();
+  for (std::size_t o = 0; o < w; ++o) out[o] = out[o] == b[o] ? out[o] : Blend(out[o], b[o], t.weight);
 }
 
 void SharpScaler::Scale(const ScreenImage& image, const Palette32& palette, void* out, int pitchBytes) {
-  const std::size_t w = columns_.size();
-  for (std::size_t r = 0; r < static_cast<std::size_t>(kScreenHeight); ++r) {
-    const uint8_t* src = image.data() + r * kScreenWidth;
-    uint32_t* line = lines_.data() + r * w;
-    for (std::size_t o = 0; o < w; ++o) {
-      const Tap& t = columns_[o];
-      uint32_t a = palette[src[t.a]];
-      line[o] = t.weight == 0 ? a : Blend(a, palette[src[t.b]], t.weight);
-    }
-  }
   auto* base = static_cast<uint8_t*>(out);
-  for (std::size_t y = 0; y < rows_.size(); ++y) {
-    const Tap& t = rows_[y];
-    auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * pitchBytes);
-    const uint32_t* a = lines_.data() + t.a * w;
-    if (t.weight == 0) {
-      std::memcpy(dst, a, w * sizeof(uint32_t));
-      continue;
-    }
-    const uint32_t* b = lines_.data() + t.b * w;
-    for (std::size_t o = 0; o < w; ++o) dst[o] = a[o] == b[o] ? a[o] : Blend(a[o], b[o], t.weight);
+  const uint32_t* above = nullptr;
+  for (int y = 0; y < height_; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * pitchBytes);
+    Row(image, palette, y, row, above);
+    above = row;
   }
 }
 

@@ -72,17 +72,16 @@ Palette32 ToXrgb(const std::array<Rgb, 256>& palette);
 // from one row to the next.
 void Enlarge(const ScreenImage& image, const Palette32& palette, int kx, int ky, void* out, int pitchBytes);
 
-// The whole way to the window's size where no GPU does the smooth step:
-// the picture as Enlarge makes it, sampled linearly at the centres of the
-// `w` x `h` output pixels. Each output pixel blends at most two source
-// pixels a direction, so the pixels stay sharp and only their edges soften.
+// The whole way to the window's size: the picture as Enlarge makes it,
+// sampled linearly at the centres of the `w` x `h` output pixels. Each
+// output pixel blends at most two source pixels a direction, so the pixels
+// stay sharp and only their edges soften. Works a row at a time; it holds
+// no more than one row of its own.
 class SharpScaler {
  public:
   void Configure(int kx, int ky, int w, int h);
   int width() const { return static_cast<int>(columns_.size()); }
-  int height() const { return static_cast<int>(rows_.size()); }
-  // Writes width() x height() XRGB pixels, `pitchBytes` from row to row.
-  void Scale(const ScreenImage& image, const Palette32& palette, void* out, int pitchBytes);
+  int height() const { return height_; }
 
   // Source pixels `a` and `b` of one output pixel on one axis, and b's
   // share in 256ths.
@@ -92,11 +91,21 @@ class SharpScaler {
     bool operator==(const Tap&) const = default;
   };
   const std::vector<Tap>& columns() const { return columns_; }
-  const std::vector<Tap>& rows() const { return rows_; }
+  // The source rows of output row y.
+  Tap RowTap(int y) const;
+
+  // Writes output row y, width() XRGB pixels. `above`, when not null, is
+  // output row y - 1 of the same picture: a row that repeats it is copied.
+  void Row(const ScreenImage& image, const Palette32& palette, int y, uint32_t* out, const uint32_t* above);
+  // Every row: width() x height() XRGB pixels, `pitchBytes` from row to row.
+  void Scale(const ScreenImage& image, const Palette32& palette, void* out, int pitchBytes);
 
  private:
-  std::vector<Tap> columns_, rows_;
-  std::vector<uint32_t> lines_;  // each screen row scaled across
+  void Across(const uint8_t* source, const Palette32& palette, uint32_t* out) const;
+
+  std::vector<Tap> columns_;
+  int ky_ = 1, height_ = 0;
+  std::vector<uint32_t> line_;  // the second source row of a blended row
 };
 
 }  // namespace orvex

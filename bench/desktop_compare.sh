@@ -1,0 +1,109 @@
+#!/bin/sh
+# Measures the desktop program beside a trivial SDL2 program
+# (bench/trivial_window.cpp), one run of each in turn on a fresh Xvfb with
+# no window manager, and prints the medians:
+#
+#   sh bench/desktop_compare.sh [ROUNDS]
+#
+# ORVEX_BEFORE=/path/to/another/orvex adds a column for that build.
+# The window is 1280 x 960; resident memory is also taken at 640 x 480 and
+# 1920 x 1440. The pointer moves at 110 and at 50 moves per second for the
+# presents per second. Xvfb reports no refresh rate, so orvex presents at
+# most 60 times a second.
+set -eu
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(dirname "$here")"
+. "$root/scripts/packages.sh"
+# shellcheck disable=SC2086
+ensure_packages $BUILD_PACKAGES $BENCH_PACKAGES
+rounds="${1:-5}"
+build="$root/build/bench"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVEX_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target orvex orvex-trivial-window orvex-desktop-probe >/dev/null
+
+# A display number nobody holds.
+display=60
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+
+results="$(mktemp)"
+trap 'rm -f "$results"' EXIT
+
+# measure NAME SCREEN PROBE-OPTIONS -- PROGRAM ARGS...
+measure() {
+  name="$1"
+  screen="$2"
+  shift 2
+  Xvfb ":$display" -screen 0 "${screen}x24" -br -nolisten tcp >/dev/null 2>&1 &
+  server=$!
+  tries=0
+  until DISPLAY=":$display" xdpyinfo >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 200 ] || { echo "Xvfb did not start on :$display" >&2; exit 1; }
+    sleep 0.05
+  done
+  line="$(DISPLAY=":$display" "$build/bench/orvex-desktop-probe" "$@" || echo "failed")"
+  kill "$server"
+  wait "$server" 2>/dev/null || true
+  while [ -e "/tmp/.X$display-lock" ]; do sleep 0.05; done
+  [ "$line" = failed ] && { echo "$name on $screen: no figures this round" >&2; return; }
+  echo "$name $screen $line" >>"$results"
+}
+
+programs="orvex trivial"
+[ -n "${ORVEX_BEFORE:-}" ] && programs="$programs before"
+# run PROGRAM SCREEN [PROBE-OPTIONS]
+run() {
+  program="$1"
+  screen="$2"
+  shift 2
+  case "$program" in
+    orvex) measure orvex "$screen" "$@" -- "$build/app/orvex" -s ;;
+    trivial) measure trivial "$screen" "$@" -- "$build/bench/orvex-trivial-window" ;;
+    before) measure before "$screen" "$@" -- "$ORVEX_BEFORE" -s ;;
+  esac
+}
+round=1
+while [ "$round" -le "$rounds" ]; do
+  for program in $programs; do run "$program" 1280x1024; done
+  # Start-up varies most: two more of it a round.
+  for program in $programs; do run "$program" 1280x1024 --first-only; done
+  for program in $programs; do run "$program" 1280x1024 --first-only; done
+  round=$((round + 1))
+done
+for screen in 800x600 1920x1504; do
+  for program in $programs; do run "$program" "$screen"; done
+done
+
+awk -v programs="$programs" '
+  function median(key,    n, i, j, t, v) {
+    n = split(values[key], v, " ")
+    for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] + 0 > v[j] + 0; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+    return n == 0 ? "-" : v[int((n + 1) / 2)]
+  }
+  {
+    for (i = 3; i <= NF; i++) { split($i, kv, "="); values[$1 " " $2 " " kv[1]] = values[$1 " " $2 " " kv[1]] " " kv[2] }
+  }
+  END {
+    np = split(programs, p, " ")
+    head = "|                                               |"; rule = "|---|"
+    for (i = 1; i <= np; i++) { head = head " " p[i] " |"; rule = rule "---|" }
+    print head; print rule
+    row("resident memory, 1280 x 960 (MB)", "1280x1024", "rss_kb", 1 / 1024)
+    row("resident memory, 640 x 480 (MB)", "800x600", "rss_kb", 1 / 1024)
+    row("resident memory, 1920 x 1440 (MB)", "1920x1504", "rss_kb", 1 / 1024)
+    row("exec to first non-black pixels (ms)", "1280x1024", "first_ms", 1)
+    row("CPU per present (ms)", "1280x1024", "cpu_per_present_ms", 1)
+    row("presents per second, pointer at 110 moves/s", "1280x1024", "presents_per_s", 1)
+    row("presents per second, pointer at 50 moves/s", "1280x1024", "slow_presents_per_s", 1)
+    row("CPU while the pointer moves at 110/s (ms/s)", "1280x1024", "moving_cpu_ms_per_s", 1)
+    row("pointer move to changed pixels (ms)", "1280x1024", "latency_ms", 1)
+  }
+  function row(title, screen, field, scale,    line, i, m) {
+    line = sprintf("| %-45s |", title)
+    for (i = 1; i <= np; i++) {
+      m = median(p[i] " " screen " " field)
+      line = line sprintf(" %s |", m == "-" ? "-" : sprintf(scale == 1 ? "%.2f" : "%.1f", m * scale))
+    }
+    print line
+  }
+' "$results"
