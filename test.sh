@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds ORVEX and runs every test: the plain build, the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets on
-# their seed corpora plus a short bounded run.
+# Builds ORVEX and runs every test: the plain build, the web page in
+# Chromium and Firefox, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets on their seed corpora
+# plus a short bounded run.
 set -eu
 cd "$(dirname "$0")"
 . scripts/packages.sh
@@ -20,6 +21,9 @@ run_tests() {
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/test -j "$jobs"
 run_tests build/test
+
+# The web page in real browsers, against the orvex-replay just built.
+sh tests/web/run.sh build/test/app/orvex-replay
 
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DORVEX_SANITIZE=ON -DORVEX_BENCH=OFF >/dev/null
 cmake --build build/asan -j "$jobs"

@@ -22,13 +22,17 @@ namespace orvex {
 namespace {
 
 constexpr const char* kProgram = "orvex-replay";
+// A still picture goes into the film as frames of at most 655.35 s each,
+// so a slow film of a long script would fill the disk: no film may last
+// longer than the longest script (2^40 ms, some 34 years) at full speed.
+constexpr double kLongestFilmMs = 1099511627776.0;
 constexpr const char* kUsage = "Usage: orvex-replay [OPTION]... SCRIPT [ARG]...\n";
 
 constexpr const char* kHelp =
     "Runs the ORVEX sprite editor as 'orvex ARG...' would, but without a window or\n"
     "sound, on a virtual clock, with its mouse and keyboard input taken from SCRIPT,\n"
-    "a regular file of UTF-8 text. Sprite files are read and written in the current\n"
-    "directory.\n"
+    "a regular file of UTF-8 text, or standard input for '-'. Sprite files are read\n"
+    "and written in the current directory.\n"
     "\n"
     "      --log=FILE   write a line to FILE for every beep (T beep HZ) and one when\n"
     "                   the program ends (T exit CODE), T the virtual time in ms\n"
@@ -87,10 +91,10 @@ int ParseOptions(const std::vector<std::string>& argv, Options& options) {
       break;
     }
     if (a == "-h" || a == "--help") {
-      std::cout << kUsage << kHelp << "A script line holds at most " << kMaxScriptLine
-                << " bytes. The type-ahead buffer holds " << Keyboard::kCapacity
-                << " codes: a character\ntakes one, an extended key (an arrow, a function key) two; a key typed into a\n"
-                   "full buffer is lost, with a warning.\n"
+      std::cout << kUsage << kHelp << "A script line holds at most " << kMaxScriptLine << " bytes. The type-ahead buffer\n"
+                << "holds " << Keyboard::kCapacity
+                << " codes: a character takes one, an extended key (an arrow, a function\n"
+                   "key) two; a key typed into a full buffer is lost, with a warning.\n"
                 << kHelpEnd;
       return -1;
     }
@@ -148,17 +152,24 @@ int ReplayMain(const std::vector<std::string>& argv) {
   Options options;
   if (int leave = ParseOptions(argv, options); leave != 0) return leave < 0 ? 0 : leave;
   const std::string& scriptPath = options.scriptPath;
-  const std::string prefix = std::string(kProgram) + ": " + scriptPath + ": ";
+  const bool fromInput = scriptPath == "-";
+  const std::string scriptName = fromInput ? "standard input" : scriptPath;
+  const std::string prefix = std::string(kProgram) + ": " + scriptName + ": ";
 
   ScriptReader reader;
   Script script;
   std::string error;
-  if (!reader.Open(scriptPath, error)) {
-    std::cerr << kProgram << ": cannot read the script " << scriptPath << ": " << error << "\n";
+  if (!(fromInput ? reader.OpenStandardInput(error) : reader.Open(scriptPath, error))) {
+    std::cerr << kProgram << ": cannot read the script " << scriptName << ": " << error << "\n";
     return kFailed;
   }
   if (!reader.Check(script, error)) {
     std::cerr << prefix << error << "\n";
+    return kFailed;
+  }
+  if (!options.filmPath.empty() && static_cast<double>(script.endTime) / options.film.speed > kLongestFilmMs) {
+    std::cerr << kProgram << ": the film would last more than 34 years: " << script.endTime
+              << " ms of script at --film-speed " << options.film.speed << "\n";
     return kFailed;
   }
   std::FILE* log = nullptr;

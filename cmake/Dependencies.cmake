@@ -1,4 +1,8 @@
 # Every outside dependency comes from a Debian package; each failure names it.
+# The web page needs none of them.
+if(EMSCRIPTEN)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 
 find_package(PNG)

@@ -28,3 +28,9 @@ TEST_PACKAGES="libgtest-dev libbenchmark-dev clang libclang-rt-14-dev man-db dpk
 # What bench/desktop_compare.sh adds: an X server without a screen and the
 # X libraries its probe reads the screen with.
 BENCH_PACKAGES="xvfb x11-utils libx11-dev libxext-dev libxdamage-dev"
+# What the web page (web.sh) and its tests in real browsers add.
+WEB_PACKAGES="emscripten nodejs"
+WEB_TEST_PACKAGES="chromium firefox-esr"
+# From npm, for the browser tests: drives Chromium and Firefox (a version
+# that runs on Debian's Node 18).
+WEB_TEST_NPM_PUPPETEER="23.11.1"

@@ -48,7 +48,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// The checks are not what is being explored: left out of the coverage, they
+// no longer cost most of each run.
+extern "C" __attribute__((no_sanitize("coverage"))) int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::FILE* f = std::fopen((baseName + ".TPS").c_str(), "wb");
   Require(f != nullptr);
   Require(size == 0 || std::fwrite(data, 1, size, f) == size);

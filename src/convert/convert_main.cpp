@@ -74,10 +74,12 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// A path for telling files apart, the same before and after the file is
-// made: an existing file with its links resolved, else its directory's
-// canonical path and its own name.
+// What tells files apart: an existing file, through its links, by its
+// device and inode, so that a hard link is the same file too; one not made
+// yet by its directory's canonical path and its own name.
 std::string Identity(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0) return "inode " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
   std::error_code ec;
   fs::path p(name);
   fs::path whole = fs::canonical(p, ec);
@@ -165,10 +167,10 @@ bool DecodePngFile(const std::string& name, SpriteImage& sprite, std::string& er
   return false;
 }
 
-bool WriteOutput(const std::string& name, std::span<const uint8_t> bytes, std::string& error) {
+bool WriteOutput(const std::string& name, std::span<const uint8_t> bytes, SweptFolders& swept, std::string& error) {
   FileReplacer replacer;
   errno = 0;
-  if (!replacer.Create(name)) {
+  if (!replacer.Create(name, &swept)) {
     error = std::string("cannot create ") + name + " (" + std::strerror(errno != 0 ? errno : EIO) + ")";
     return false;
   }
@@ -181,7 +183,7 @@ bool WriteOutput(const std::string& name, std::span<const uint8_t> bytes, std::s
 }
 
 bool ConvertOne(const std::string& input, Kind kind, const std::string& output, const Options& options,
-                std::string& error) {
+                SweptFolders& swept, std::string& error) {
   std::vector<uint8_t> bytes;
   SpriteImage sprite;
   std::vector<uint8_t> result;
@@ -198,7 +200,7 @@ bool ConvertOne(const std::string& input, Kind kind, const std::string& output, 
     if (!DecodePngFile(input, sprite, error)) return false;
     result = SpriteFileBytes(sprite);
   }
-  return WriteOutput(output, result, error);
+  return WriteOutput(output, result, swept, error);
 }
 
 // The option getopt stopped at: a long one as typed, a short one alone
@@ -282,6 +284,7 @@ int ConvertMain(const std::vector<std::string>& args, std::ostream& out, std::os
   std::set<std::string> inputs;
   for (const std::string& f : options.files) inputs.insert(Identity(f));
   std::map<std::string, std::string> written;  // output identity -> its input
+  SweptFolders swept;
 
   int failed = 0;
   for (const std::string& input : options.files) {
@@ -306,8 +309,9 @@ int ConvertMain(const std::vector<std::string>& args, std::ostream& out, std::os
         error = "not converted: " + output + " is also to be read in this run";
       } else if (earlier != written.end()) {
         error = "not converted: " + output + " was just written from " + earlier->second;
-      } else if (ConvertOne(input, kind, output, options, error)) {
-        written.emplace(id, input);
+      } else if (ConvertOne(input, kind, output, options, swept, error)) {
+        // Known from now on as the file it has become.
+        written.emplace(Identity(output), input);
         if (options.verbose) out << input << " -> " << output << "\n";
         continue;
       }

@@ -227,8 +227,9 @@ bool FileReplacer::CommitInPlace(std::span<const uint8_t> bytes) {
   return written;
 }
 
-bool FileReplacer::Create(const std::string& name) {
+bool FileReplacer::Create(const std::string& name, SweptFolders* swept) {
   Discard();
+  existing_ = false;
   if (!UsableName(name)) return false;
   target_ = ThroughLinks(name);
   // An existing file must be one we may write, as rewriting it in place
@@ -243,10 +244,12 @@ bool FileReplacer::Create(const std::string& name) {
     if (!regular) return false;
     mode = st.st_mode & 07777;
     existing = true;
+    existing_ = true;
   } else if (errno != ENOENT) {
     return false;
   }
-  RemoveStaleTemporaries(DirectoryOf(target_));
+  std::string dir = DirectoryOf(target_);
+  if (swept == nullptr || swept->dirs.insert(dir).second) RemoveStaleTemporaries(dir);
   // The new file lies in the same directory, so the rename cannot cross
   // file systems.
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -285,9 +288,16 @@ bool FileReplacer::Commit(std::span<const uint8_t> bytes) {
   int fd = fd_;
   fd_ = -1;
   written = ::close(fd) == 0 && written;
-  if (!written || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+  if (!written) {
     Discard();
     return false;
+  }
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    // In a folder with the sticky bit (such as /tmp) another user's file
+    // may not be replaced, though it may be writable to us.
+    bool refused = errno == EPERM || errno == EACCES;
+    Discard();
+    return refused && existing_ && OpenInPlace() && CommitInPlace(bytes);
   }
   temp_.clear();
   // The rename itself reaches the disk with the directory; the file's

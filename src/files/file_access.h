@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,13 +35,21 @@ class FileReader {
 // then, and after any failure, an old file of that name is untouched.
 //
 // Where no new file can be made beside a writable old one (a folder the
-// user may not write), the old file is rewritten in place instead: its
+// user may not write), or the new one may not take its place (another
+// user's file in a folder with the sticky bit), the old file is rewritten
+// in place instead: its
 // contents are kept in memory and written back if the write fails. That
 // costs the guarantee against a crash or kill in the middle of the write,
 // which can leave the file part new, part old.
 //
 // Making a file also removes the new files that dead processes left beside
 // their targets in that folder (see RemoveStaleTemporaries).
+// The folders a run has already rid of dead processes' files: a batch
+// that writes many files into one folder looks through it once.
+struct SweptFolders {
+  std::set<std::string> dirs;
+};
+
 class FileReplacer {
  public:
   FileReplacer() = default;
@@ -50,7 +59,8 @@ class FileReplacer {
 
   // False when the file cannot be made: a missing directory, no right to
   // write there, or an existing file of that name that may not be written.
-  bool Create(const std::string& name);
+  // With `swept`, a folder in it is not looked through again.
+  bool Create(const std::string& name, SweptFolders* swept = nullptr);
   // Writes, flushes to disk, closes and renames; false when any step failed.
   bool Commit(std::span<const uint8_t> bytes);
 
@@ -63,6 +73,7 @@ class FileReplacer {
   std::string temp_;
   int fd_ = -1;
   bool inPlace_ = false;
+  bool existing_ = false;  // the target was there when the save began
   std::vector<uint8_t> old_;  // the contents an in-place rewrite may restore
 };
 

@@ -68,13 +68,16 @@ void Main(Program& p) {
   Halt(0);
 }
 
-int RunProgram(Machine& m, std::vector<std::string> args) {
+int RunProgram(Machine& m, std::vector<std::string> args) { return RunProgram(m, std::move(args), {}); }
+
+int RunProgram(Machine& m, std::vector<std::string> args, const std::function<void(const Program&)>& started) {
   Program p(m, std::move(args));
   m.keepUnsaved = [&p] { return KeepUnsavedSprite(p); };
   struct Forget {
     Machine& m;
     ~Forget() { m.keepUnsaved = nullptr; }
   } forget{m};
+  if (started) started(p);
   try {
     Main(p);
   } catch (const ProgramStop& stop) {

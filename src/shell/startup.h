@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct GraphicsSurface;
 // Runs the program from start to end on `m` with the command line `args`
 // (without the program name) and returns its exit code.
 int RunProgram(Machine& m, std::vector<std::string> args);
+// The same, telling `started` of the program's state before it begins: a
+// front end that must know whether the sprite is unsaved reads it there.
+int RunProgram(Machine& m, std::vector<std::string> args, const std::function<void(const Program&)>& started);
 
 void Main(Program& p);
 void ReadOptions(Program& p);

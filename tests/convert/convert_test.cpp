@@ -402,6 +402,18 @@ TEST(Convert, BatchReportsFailuresAndKeepsItsInputs) {
   EXPECT_NE(both.err.find("a.png: not converted: a.TPS is also to be read in this run"), std::string::npos) << both.err;
   EXPECT_EQ(ReadBytes(dir / "a.TPS"), Sprite(1, 1, {3}));
   EXPECT_EQ(ReadBytes(dir / "a.png"), png);
+
+  // A hard link is the very file it links: written in place (as in a
+  // read-only folder), this output would overwrite the input b.TPS.
+  WriteBytes(dir / "b.TPS", Sprite(1, 1, {4}));
+  WriteBytes(dir / "c.TPS", Sprite(1, 1, {5}));
+  fs::create_hard_link(dir / "b.TPS", dir / "c.png");
+  ConvertRun linked = RunConvert(dir, {"b.TPS", "c.TPS"});
+  EXPECT_EQ(linked.status, 1);
+  EXPECT_NE(linked.err.find("c.TPS: not converted: c.png is also to be read in this run"), std::string::npos)
+      << linked.err;
+  EXPECT_EQ(ReadBytes(dir / "b.TPS"), Sprite(1, 1, {4}));
+  EXPECT_EQ(ReadBytes(dir / "c.png"), Sprite(1, 1, {4}));
 }
 
 // Two inputs that make the same output, which does not exist yet: the

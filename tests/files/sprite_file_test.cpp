@@ -206,7 +206,7 @@ bool CheckSave(const SaveCase& c) {
     EXPECT_EQ(Beeps(r.log), (std::vector<int>{880, 990, 4000, 220}));
     EXPECT_EQ(now, placed);
     for (const Placed& p : c.placed) {
-      if (p.kind != Placed::Directory && p.kind != Placed::ReadOnlyDirectory) {
+      if (p.kind != Placed::Directory && p.kind != Placed::ReadOnlyDirectory && p.kind != Placed::SharedDirectory) {
         EXPECT_EQ(ReadBytes(r.dir / p.name), p.bytes) << p.name;
       }
     }
@@ -235,9 +235,10 @@ TEST(SpriteFile, SaveOutcomes) {
   for (const SaveCase& c : cases) EXPECT_TRUE(CheckSave(c)) << c.name;
 }
 
-// Where no new file can be made beside it, a writable file is rewritten in
-// place, and written back when that fails. "ro" is read-only to the
-// ordinary user the save runs as ("nobody" when the tests run as root).
+// Where no new file can be made beside it, or may not replace it, a
+// writable file is rewritten in place, and written back when that fails.
+// "ro" is read-only to the ordinary user the save runs as ("nobody" when
+// the tests run as root), and "tmp" is that user's only for its own files.
 TEST(SpriteFile, SaveInAReadOnlyFolder) {
   const std::string old = SpriteBytes(10, 10, 166, Pattern);
   const SaveCase cases[] = {
@@ -249,6 +250,8 @@ TEST(SpriteFile, SaveInAReadOnlyFolder) {
       {"the disk fills up and the old contents come back",
        {{"ro", "", Placed::ReadOnlyDirectory}, {"ro/pic.TPS", old, Placed::SharedFile}}, "ro/pic", 2000, false, true},
       {"a new name", {{"ro", "", Placed::ReadOnlyDirectory}}, "ro/pic", 0, false, true},
+      {"another's writable file where only one's own may be replaced",
+       {{"tmp", "", Placed::SharedDirectory}, {"tmp/pic.TPS", old, Placed::SharedFile}}, "tmp/pic", 0, true, true},
       {"a read-only file",
        {{"ro", "", Placed::ReadOnlyDirectory}, {"ro/pic.TPS", old, Placed::ReadOnlyFile}}, "ro/pic", 0, false, true},
   };

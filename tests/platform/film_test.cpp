@@ -107,6 +107,7 @@ TEST(Film, BadTargetsAndValuesAreRefused) {
       {{"--film", "f.gif", "--film-speed", "-1"}, "a negative speed"},
       {{"--film", "f.gif", "--film-speed", "fast"}, "a speed that is no number"},
       {{"--film"}, "no file"},
+      {{"--film", "f.gif", "--film-speed", "1e-300"}, "a film of 10 ms that would never end"},
   };
   for (const Case& c : cases) {
     test::ReplayRun run = test::RunReplayWith(

@@ -11,6 +11,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/replay/script.h"
+#include "platform/replay/script_reader.h"
 #include "support/program_fixture.h"
 #include "support/replay_harness.h"
 #include "ui/mouse.h"
@@ -91,6 +92,39 @@ TEST(ReplayRunner, CommandLineScriptsAndOutputs) {
   }
 }
 
+// "-" reads the script from standard input, a pipe included, as a file.
+TEST(ReplayRunner, ADashTakesTheScriptFromStandardInput) {
+  using test::RunInput;
+  const struct Case {
+    const char* what;
+    std::string script;
+    RunInput::Kind input;
+    const char* file;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {"through a pipe", "wait 7\n", RunInput::ScriptThroughPipe, "", 124, "", Ended(7)},
+      {"a file", "wait 7\n", RunInput::File, "script.txt", 124, "", Ended(7)},
+      {"a bad line", "wait 7\nfly\n", RunInput::ScriptThroughPipe, "", 125, "",
+       "orvex-replay: standard input: line 2: unknown command 'fly'\n"},
+      {"a device without line ends", "", RunInput::File, "/dev/zero", 125, "",
+       "orvex-replay: standard input: line 1: longer than 4096 bytes\n"},
+      {"a megabyte without line ends", std::string(1 << 20, 'a'), RunInput::ScriptThroughPipe, "", 125, "",
+       "orvex-replay: standard input: line 1: longer than 4096 bytes\n"},
+      {"its first lines", "\xEF\xBB\xBF" "clock 10:00:00.000\nnomouse\n", RunInput::ScriptThroughPipe, "", 0, kNoMouse, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReplayRun run = RunReplayCommand({}, c.script, {"-"}, {}, RunInput{c.input, c.file});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+  ReplayRun shot = RunReplayCommand({}, "wait 20\nshot a.png\nwait 5\n", {"-"}, {}, {RunInput::ScriptThroughPipe, ""});
+  EXPECT_EQ(shot.status, 124);
+  test::ReadShot(shot.dir / "a.png");
+}
+
 // A byte-order mark, blanks of either kind, the longest line and longer
 // ones; a message never repeats more than a little of a bad line.
 TEST(ReplayRunner, LinesAtTheEdges) {
@@ -119,6 +153,8 @@ TEST(ReplayRunner, LinesAtTheEdges) {
        "orvex-replay: script.txt: line 1: unknown command '" + std::string(40, 'z') + "...'\n"},
       {"a long unknown key", "key " + std::string(4000, 'k') + "\n", 125, "",
        "orvex-replay: script.txt: line 1: unknown key '" + std::string(40, 'k') + "...'\n"},
+      {"a NUL in a shot's name", std::string("wait 1\nshot a\0b.png\n", 20), 125, "",
+       "orvex-replay: script.txt: line 2: shot: a file name holds no NUL\n"},
       {"a long name cut between whole characters", "key " + std::string(39, 'k') + "\xC3\xA9\xC3\xA9\n", 125, "",
        "orvex-replay: script.txt: line 1: unknown key '" + std::string(39, 'k') + "...'\n"},
   };
@@ -231,6 +267,25 @@ TEST(ReplayRun, TheClockLineGivesTheTitleItsStars) {
   EXPECT_NE(stars("clock 14:03:27.513\n"), afternoon);
 }
 
+// The typed text is everything after the one blank that follows "type".
+TEST(ReplayScript, TypeTakesTheTextAfterOneSpaceOrTab) {
+  const struct Case {
+    const char* line;
+    const char* typed;
+  } cases[] = {
+      {"type\tab", "ab"}, {"type  ab ", " ab "}, {"type\t ab", " ab"}, {"  type ab", "ab"},
+      {"type", ""},        {"type ", ""},         {"type\t", ""},
+  };
+  for (const Case& c : cases) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(ParseScript(c.line, s, error)) << c.line << ": " << error;
+    std::string typed;
+    for (const ScriptEvent& e : s.events) typed += static_cast<char>(e.a);
+    EXPECT_EQ(typed, c.typed) << c.line;
+  }
+}
+
 TEST(ReplayScript, LinesAreCountedBeyondThirtyTwoBits) {
   ScriptParse p;
   p.line = (uint64_t{1} << 32) + 4;
@@ -241,6 +296,37 @@ TEST(ReplayScript, LinesAreCountedBeyondThirtyTwoBits) {
   EXPECT_EQ(events[0].line, (uint64_t{1} << 32) + 5);
   EXPECT_FALSE(ParseScriptLine(p, "fly", events, error));
   EXPECT_EQ(error, "line 4294967302: unknown command 'fly'");
+}
+
+// A script is read twice, to check it and to run it: a file changed in
+// between ends the run instead of running what was not checked.
+TEST(ReplayScript, AScriptChangedAfterItsCheckIsReported) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("orvex-changed-script-" + std::to_string(getpid()) + ".txt");
+  const struct Case {
+    const char* changed;
+    const char* message;
+  } cases[] = {
+      {"wait 5\nfly\n", "the script changed while it ran: line 2: unknown command 'fly'"},
+      {"wait 5\nwait 6\n", "the script changed while it ran"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(file, std::ios::binary) << "wait 5\nkey up\n";
+    ScriptReader reader;
+    Script script;
+    std::string error;
+    ASSERT_TRUE(reader.Open(file.string(), error)) << error;
+    ASSERT_TRUE(reader.Check(script, error)) << error;
+    EXPECT_EQ(script.endTime, 5u);
+    std::ofstream(file, std::ios::binary) << c.changed;
+    try {
+      reader.Refill();
+      ADD_FAILURE() << c.changed;
+    } catch (const ScriptReadFailed& failed) {
+      EXPECT_EQ(failed.message, c.message);
+    }
+  }
+  std::filesystem::remove(file);
 }
 
 // The script is read as the run goes: a long one takes no more memory than

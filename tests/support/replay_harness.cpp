@@ -65,7 +65,7 @@ std::string ReadBytes(const std::filesystem::path& file) {
 }
 
 ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string& script,
-                           const std::vector<std::string>& replayArgs, RunLimits limits) {
+                           const std::vector<std::string>& replayArgs, RunLimits limits, RunInput input) {
   static std::atomic<int> counter{0};
   ReplayRun run;
   run.dir = std::filesystem::temp_directory_path() /
@@ -77,7 +77,7 @@ ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string&
   std::ofstream(run.dir / "script.txt", std::ios::binary) << script;
   for (const Placed& p : placed) {
     std::filesystem::path at = run.dir / p.name;
-    if (p.kind == Placed::Directory || p.kind == Placed::ReadOnlyDirectory) {
+    if (p.kind == Placed::Directory || p.kind == Placed::ReadOnlyDirectory || p.kind == Placed::SharedDirectory) {
       std::filesystem::create_directories(at);
       continue;
     }
@@ -93,8 +93,10 @@ ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string&
     if (p.kind == Placed::ReadOnlyFile) chmod(at.c_str(), 0444);
     if (p.kind == Placed::SharedFile) chmod(at.c_str(), 0666);
   }
-  for (const Placed& p : placed)
+  for (const Placed& p : placed) {
     if (p.kind == Placed::ReadOnlyDirectory) chmod((run.dir / p.name).c_str(), 0555);
+    if (p.kind == Placed::SharedDirectory) chmod((run.dir / p.name).c_str(), 01777);
+  }
 
   constexpr uid_t kNobody = 65534;
   bool drop = limits.unprivileged && geteuid() == 0;
@@ -115,6 +117,34 @@ ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string&
       std::signal(SIGXFSZ, SIG_DFL);
       rlimit limit{limits.fileSize, limits.fileSize};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
+    if (input.kind == RunInput::File) {
+      int in = open(input.file.c_str(), O_RDONLY);
+      if (in < 0 || dup2(in, 0) < 0) _exit(125);
+    }
+    if (input.kind == RunInput::ScriptThroughPipe) {
+      // This process writes the script into the pipe and then waits for
+      // the program, which may stop reading at any point.
+      int ends[2];
+      if (pipe(ends) != 0) _exit(125);
+      pid_t replay = fork();
+      if (replay > 0) {
+        close(ends[0]);
+        std::signal(SIGPIPE, SIG_IGN);
+        std::string bytes = ReadBytes("script.txt");
+        for (std::size_t done = 0; done < bytes.size();) {
+          ssize_t n = write(ends[1], bytes.data() + done, bytes.size() - done);
+          if (n <= 0) break;
+          done += static_cast<std::size_t>(n);
+        }
+        close(ends[1]);
+        int raw = 0;
+        if (waitpid(replay, &raw, 0) != replay || !WIFEXITED(raw)) _exit(126);
+        _exit(WEXITSTATUS(raw));
+      }
+      if (replay < 0 || dup2(ends[0], 0) < 0) _exit(125);
+      close(ends[0]);
+      close(ends[1]);
     }
     std::vector<const char*> argv = {"orvex-replay"};
     for (const std::string& a : replayArgs) argv.push_back(a.c_str());

@@ -18,9 +18,10 @@ struct ReplayRun {
 
 // A file the run finds in its directory when it starts. A SharedFile may
 // be written by anyone, also an unprivileged run; a ReadOnlyDirectory is
-// made read-only once everything is placed.
+// made read-only once everything is placed; a SharedDirectory is one where
+// anyone may make files but only remove their own, as /tmp.
 struct Placed {
-  enum Kind { File, ReadOnlyFile, Directory, Pipe, Link, SharedFile, ReadOnlyDirectory };
+  enum Kind { File, ReadOnlyFile, Directory, Pipe, Link, SharedFile, ReadOnlyDirectory, SharedDirectory };
   std::string name;
   std::string bytes;  // a link's target
   Kind kind = File;
@@ -44,10 +45,18 @@ constexpr int kCannotDropPrivileges = 126;
 ReplayRun RunReplayWith(const std::vector<Placed>& placed, const std::string& script, RunLimits limits = {},
                         const std::vector<std::string>& args = {}, const std::vector<std::string>& options = {});
 
+// The standard input of a run: the tests' own, a file (a path, or a name
+// in the run's directory), or the bytes of script.txt through a pipe.
+struct RunInput {
+  enum Kind { Inherited, File, ScriptThroughPipe };
+  Kind kind = Inherited;
+  std::string file;
+};
+
 // The same with orvex-replay's whole command line given: `script` is then
 // only the file script.txt of the directory.
 ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string& script,
-                           const std::vector<std::string>& replayArgs, RunLimits limits = {});
+                           const std::vector<std::string>& replayArgs, RunLimits limits = {}, RunInput input = {});
 
 inline ReplayRun RunReplay(const std::string& script, const std::vector<std::string>& args = {}) {
   return RunReplayWith({}, script, {}, args);

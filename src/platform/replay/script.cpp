@@ -207,6 +207,8 @@ bool ParseScriptLine(ScriptParse& p, std::string_view line, std::vector<ScriptEv
     std::size_t first = file.find_first_not_of(kBlanks);
     file = first == std::string_view::npos ? std::string_view() : file.substr(first);
     if (file.empty()) return bad(std::string(command) + " needs a file name");
+    // The system would take the name only up to the NUL: another file.
+    if (file.find('\0') != std::string_view::npos) return bad(std::string(command) + ": a file name holds no NUL");
     add(command == "shot" ? ScriptEvent::Shot : ScriptEvent::View, 0, 0, std::string(file));
   } else {
     return bad("unknown command '" + Echo(command) + "'");

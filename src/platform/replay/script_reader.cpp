@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace orvex {
@@ -48,6 +49,63 @@ bool ScriptReader::Open(const std::string& path, std::string& error) {
     return false;
   }
   buffer_.resize(kBufferSize);
+  return true;
+}
+
+bool ScriptReader::OpenStandardInput(std::string& error) {
+  struct stat st {};
+  if (fstat(STDIN_FILENO, &st) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  buffer_.resize(kBufferSize);
+  if (S_ISREG(st.st_mode)) {
+    fd_ = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) error = std::strerror(errno);
+    return fd_ >= 0;
+  }
+  const char* dir = std::getenv("TMPDIR");
+  std::string folder = dir != nullptr && *dir != '\0' ? dir : "/tmp";
+  fd_ = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ < 0) {
+    std::string name = folder + "/orvex-replay-XXXXXX";
+    fd_ = mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ >= 0) unlink(name.c_str());
+  }
+  if (fd_ < 0) {
+    error = "no room for a copy of it in " + folder + ": " + std::strerror(errno);
+    return false;
+  }
+  uint64_t total = 0;
+  std::size_t lineLength = 0;
+  bool longLine = false;
+  while (!longLine) {
+    ssize_t n = read(STDIN_FILENO, buffer_.data(), buffer_.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    if (n == 0) break;
+    for (ssize_t i = 0; i < n && !longLine; ++i) {
+      lineLength = buffer_[static_cast<std::size_t>(i)] == '\n' ? 0 : lineLength + 1;
+      longLine = lineLength > kMaxScriptLine + 1;
+    }
+    total += static_cast<uint64_t>(n);
+    if (total > kMaxSpooledScript) {
+      error = "longer than " + std::to_string(kMaxSpooledScript >> 30) + " GiB";
+      return false;
+    }
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = write(fd_, buffer_.data() + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        error = "no room for a copy of it: " + std::string(w < 0 ? std::strerror(errno) : "nothing written");
+        return false;
+      }
+      done += w;
+    }
+  }
   return true;
 }
 

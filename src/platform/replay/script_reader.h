@@ -9,6 +9,8 @@
 
 namespace orvex {
 
+constexpr uint64_t kMaxSpooledScript = uint64_t{1} << 30;
+
 // A script file read as the run goes, so that memory does not grow with
 // its length: the whole file is checked first, then read again for its
 // events, a few at a time.
@@ -22,6 +24,11 @@ class ScriptReader {
   // Opens `path` without waiting on it: only a readable regular file is a
   // script. Returns false and sets `error` otherwise.
   bool Open(const std::string& path, std::string& error);
+  // Takes the script from standard input: a regular file as it is,
+  // anything else (a pipe, a terminal) read to its end first into a
+  // temporary file, at most kMaxSpooledScript bytes; reading stops early at
+  // a line too long, which the check then names.
+  bool OpenStandardInput(std::string& error);
 
   // Reads the whole file once. Fills in everything of `script` but its
   // events and makes `script.more` this reader; false, with `error` naming

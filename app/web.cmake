@@ -1,0 +1,17 @@
+# The editor as one web page: orvex.html holds the program, its script and
+# its picture of the page; it needs no other file beside it.
+set(_orvex_web ${PROJECT_SOURCE_DIR}/src/platform/web)
+add_executable(orvex-web orvex_web.cpp)
+target_link_libraries(orvex-web PRIVATE orvex_web)
+set_target_properties(orvex-web PROPERTIES OUTPUT_NAME orvex SUFFIX .html)
+target_link_options(orvex-web PRIVATE
+  -sASYNCIFY=1
+  -sASYNCIFY_STACK_SIZE=65536
+  -sSINGLE_FILE=1
+  -sMINIFY_HTML=0
+  -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
+  -lidbfs.js
+  --shell-file=${_orvex_web}/shell.html
+  --pre-js=${_orvex_web}/page.js)
+set_property(TARGET orvex-web APPEND PROPERTY LINK_DEPENDS ${_orvex_web}/shell.html ${_orvex_web}/page.js)

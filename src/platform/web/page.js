@@ -1,0 +1,501 @@
+// The page around the program: the canvas, the input queue, the speaker,
+// the folder in the browser's storage and the buttons beside the canvas.
+// The program's devices (web_devices.cpp) reach it as orvexPage.
+var orvexPage = (function () {
+  'use strict';
+  const $ = (id) => document.getElementById(id);
+  const params = location.search.slice(1).split('&').filter((p) => p !== '').map(decodeURIComponent);
+  const page = {
+    // The page's own parameter is "test"; the others are the program's.
+    args: params.filter((p) => p !== 'test'),
+    queue: [],
+    changed: false,
+    frames: 0,
+    // The stepped clock of the test driver.
+    step: { on: params.includes('test'), target: 0, now: -1, resume: null, reached: null, beeps: [] },
+  };
+  const folder = '/orvex';
+
+  // ---- the picture -------------------------------------------------------
+  const canvas = $('screen');
+  const source = document.createElement('canvas');
+  source.width = 320;
+  source.height = 200;
+  const sourceContext = source.getContext('2d');
+  const image = sourceContext.createImageData(320, 200);
+  const rgba = new Uint32Array(image.data.buffer);
+  const palette = new Uint32Array(256);
+  const paletteRgb = new Uint8Array(768);
+  let indices = new Uint8Array(64000);
+  let framePending = false;
+
+  page.setPalette = function (bytes) {
+    paletteRgb.set(bytes);
+    for (let i = 0; i < 256; ++i)
+      palette[i] = 0xff000000 | (bytes[3 * i + 2] << 16) | (bytes[3 * i + 1] << 8) | bytes[3 * i];
+  };
+
+  // The largest 4:3 box in device pixels, a whole multiple of 320 x 240
+  // where one fits. The canvas holds the picture enlarged by whole numbers;
+  // the last step to the box, below one pixel, is the browser's smooth one.
+  function layout() {
+    const area = $('stage');
+    const ratio = window.devicePixelRatio || 1;
+    const availW = Math.max(1, Math.floor(area.clientWidth * ratio));
+    const availH = Math.max(1, Math.floor(area.clientHeight * ratio));
+    let w = Math.min(availW, Math.floor((availH * 4) / 3));
+    let h = Math.floor((w * 3) / 4);
+    const k = Math.min(Math.floor(w / 320), Math.floor(h / 240));
+    if (k >= 1) {
+      w = 320 * k;
+      h = 240 * k;
+    }
+    canvas.width = 320 * Math.max(1, Math.floor(w / 320));
+    canvas.height = 200 * Math.max(1, Math.floor(h / 200));
+    canvas.style.width = w / ratio + 'px';
+    canvas.style.height = h / ratio + 'px';
+    canvas.style.left = Math.floor((availW - w) / 2) / ratio + 'px';
+    canvas.style.top = Math.floor((availH - h) / 2) / ratio + 'px';
+    paint();
+  }
+
+  // A frame of the program: the picture it presented.
+  function draw() {
+    framePending = false;
+    paint();
+    if (!page.frames++) page.firstFrame = performance.now();
+  }
+  function paint() {
+    for (let i = 0; i < 64000; ++i) rgba[i] = palette[indices[i]];
+    sourceContext.putImageData(image, 0, 0);
+    const context = canvas.getContext('2d');
+    context.imageSmoothingEnabled = false;
+    context.drawImage(source, 0, 0, canvas.width, canvas.height);
+  }
+
+  page.present = function (pixels, immediate) {
+    indices.set(pixels);
+    if (immediate) draw();
+    else if (!framePending) {
+      framePending = true;
+      requestAnimationFrame(draw);
+    }
+  };
+
+  page.graphics = function (on) {
+    $('stage').classList.toggle('text', !on);
+  };
+
+  // ---- the text console ---------------------------------------------------
+  page.console = function (bytes) {
+    $('console').textContent += new TextDecoder().decode(bytes);
+  };
+  page.consoleClear = function () {
+    $('console').textContent = '';
+  };
+  page.note = function (text) {
+    $('note').textContent = text;
+  };
+  page.ended = function (code) {
+    page.exitCode = code;
+    page.changed = false;
+    if (page.step.reached) page.step.reached(page.step.now);
+    page.step.reached = null;
+    $('stage').classList.add('text');
+    $('console').textContent += '\nORVEX has ended' + (code ? ' (exit code ' + code + ')' : '') + '. Reload the page to start it again.\n';
+  };
+
+  // ---- waiting ------------------------------------------------------------
+  let wake = null;
+  function post(event) {
+    if (page.exitCode !== undefined) return;
+    page.queue.push(event);
+    if (wake) wake();
+  }
+  // Resolves at the next input, or after `ms` when it is not negative.
+  page.wait = function (ms) {
+    if (page.queue.length) return Promise.resolve();
+    return new Promise((resolve) => {
+      let timer = null;
+      wake = () => {
+        wake = null;
+        if (timer !== null) clearTimeout(timer);
+        resolve();
+      };
+      if (ms >= 0) timer = setTimeout(wake, ms);
+    });
+  };
+
+  // ---- the stepped clock --------------------------------------------------
+  // The program stops here whenever the driver's next input is due; the
+  // driver's promise is kept, and the program goes on once the driver names
+  // its next time or asks for the picture.
+  page.stepWait = function (now) {
+    page.step.now = now;
+    return new Promise((resolve) => {
+      page.step.resume = resolve;
+      if (page.step.reached) {
+        const reached = page.step.reached;
+        page.step.reached = null;
+        reached(now);
+      }
+    });
+  };
+  function stepGo(change) {
+    return new Promise((resolve) => {
+      if (page.exitCode !== undefined) return resolve(page.step.now);
+      page.step.reached = resolve;
+      change();
+      const resume = page.step.resume;
+      page.step.resume = null;
+      if (resume) resume();
+    });
+  }
+  page.test = {
+    // Lets the program run until the input due at `time` can be given.
+    reach: (time) => stepGo(() => { page.step.target = time; }),
+    // The picture as it is now, as 320 x 200 RGBA in base64.
+    view: async () => {
+      await stepGo(() => page.queue.push([7, 0, 0]));
+      return page.test.picture();
+    },
+    // The picture last drawn.
+    picture: () => {
+      const data = sourceContext.getImageData(0, 0, 320, 200).data;
+      let text = '';
+      for (let i = 0; i < data.length; i += 8192) text += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
+      return btoa(text);
+    },
+    frames: () => page.frames,
+    beeps: () => page.step.beeps.slice(),
+    started: () => page.step.now >= 0,
+    changed: () => page.changed,
+    inputs: () => page.inputs,
+    buttons: () => lastButtons,
+    files: () => sprites(),
+    file: (name) => btoa(String.fromCharCode.apply(null, FS.readFile(folder + '/' + name))),
+  };
+
+  // ---- the pointer --------------------------------------------------------
+  // Every motion is passed on, also one to the pixel the pointer was at:
+  // the program may have moved its pointer since. A button alone moves
+  // nothing.
+  let lastX = -1, lastY = -1, lastButtons = 0;
+  page.inputs = 0;
+  function pointer(e) {
+    ++page.inputs;
+    const box = canvas.getBoundingClientRect();
+    const x = Math.min(319, Math.max(0, Math.floor(((e.clientX - box.left) * 320) / box.width)));
+    const y = Math.min(199, Math.max(0, Math.floor(((e.clientY - box.top) * 200) / box.height)));
+    if (e.type === 'pointermove' || x !== lastX || y !== lastY) post([1, x, y]);
+    lastX = x;
+    lastY = y;
+    buttons(e.buttons & 7);
+  }
+  function buttons(held) {
+    if (held === lastButtons) return;
+    lastButtons = held;
+    post([2, held, 0]);
+  }
+  canvas.addEventListener('pointerdown', (e) => {
+    // The keys are the program's again, not the list's or a button's.
+    if (document.activeElement && document.activeElement !== document.body) document.activeElement.blur();
+    startAudio();
+    canvas.setPointerCapture(e.pointerId);
+    e.preventDefault();
+    pointer(e);
+  });
+  canvas.addEventListener('pointermove', pointer);
+  canvas.addEventListener('pointerup', pointer);
+  canvas.addEventListener('pointercancel', () => buttons(0));
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  window.addEventListener('blur', () => buttons(0));
+
+  // ---- the keyboard -------------------------------------------------------
+  // Scan codes of the extended keys: alone, with Ctrl, Shift and Alt.
+  const extended = {
+    ArrowUp: [72, 0, 72, 0], ArrowDown: [80, 0, 80, 0], ArrowLeft: [75, 115, 75, 0], ArrowRight: [77, 116, 77, 0],
+    Home: [71, 119, 71, 0], End: [79, 117, 79, 0], PageUp: [73, 132, 73, 0], PageDown: [81, 118, 81, 0],
+    Insert: [82, 0, 82, 0], Delete: [83, 0, 83, 0],
+    F1: [59, 94, 84, 104], F2: [60, 95, 85, 105], F3: [61, 96, 86, 106], F4: [62, 97, 87, 107],
+    F5: [63, 98, 88, 108], F6: [64, 99, 89, 109], F7: [65, 100, 90, 110], F8: [66, 101, 91, 111], F9: [67, 102, 92, 112],
+    F10: [68, 103, 93, 113],
+  };
+  const letterScan = [30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44];
+  // Ctrl keys the browser keeps: reload, closing and opening windows.
+  const browserKeys = 'rwtnq';
+
+  // [event] for the queue, 'full' for full screen, null for the browser.
+  function keyAction(e) {
+    const altGraph = e.getModifierState && e.getModifierState('AltGraph');
+    const alt = e.altKey && !altGraph;
+    const ctrl = e.ctrlKey && !altGraph;
+    if (e.metaKey) return null;
+    if (alt && e.key === 'Enter') return 'full';
+    if (ctrl && (e.code === 'Pause' || e.key === 'Cancel' || e.key === 'Pause')) return [5, 0, 0];
+    const ext = extended[e.key];
+    if (ext) {
+      const scan = alt ? ext[3] : ctrl ? ext[1] : e.shiftKey ? ext[2] : ext[0];
+      return scan ? [4, scan, 0] : [];
+    }
+    switch (e.key) {
+      case 'Enter': return [3, ctrl ? 10 : 13, 0];
+      case 'Backspace': return [3, ctrl ? 127 : 8, 0];
+      case 'Escape': return [3, 27, 0];
+      case 'Tab': return e.shiftKey ? [4, 15, 0] : [3, 9, 0];
+    }
+    let letter = /^[a-z]$/i.test(e.key) ? e.key.toLowerCase() : /^Key[A-Z]$/.test(e.code) ? e.code[3].toLowerCase() : '';
+    if (alt) return letter ? [4, letterScan[letter.charCodeAt(0) - 97], 0] : [];
+    if (ctrl) {
+      if (e.shiftKey || browserKeys.includes(letter)) return null;
+      return letter ? [3, letter.charCodeAt(0) - 96, 0] : null;
+    }
+    const text = [...e.key];
+    if (text.length === 1) return [6, text[0].codePointAt(0), 0];
+    return null;
+  }
+  window.addEventListener('keydown', (e) => {
+    if (e.isComposing || e.target instanceof HTMLInputElement || e.target instanceof HTMLSelectElement) return;
+    ++page.inputs;
+    const action = keyAction(e);
+    if (action === null) return;
+    e.preventDefault();
+    startAudio();
+    if (action === 'full') fullScreen();
+    else if (action.length) post(action);
+  });
+
+  function fullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else $('stage').requestFullscreen().catch(() => {});
+  }
+
+  // ---- the speaker --------------------------------------------------------
+  let audio = null, tone = null;
+  function startAudio() {
+    if (audio || page.args[0] === '-s' || page.args[0] === '-S') return;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    audio = new Context();
+    audio.suspend();
+  }
+  page.sound = function (hz) {
+    if (page.step.on && hz) page.step.beeps.push(hz);
+    if (!audio) return;
+    if (tone) {
+      tone.stop();
+      tone.disconnect();
+      tone = null;
+    }
+    if (!hz) {
+      audio.suspend();
+      return;
+    }
+    audio.resume();
+    tone = audio.createOscillator();
+    tone.type = 'square';
+    tone.frequency.value = hz;
+    const gain = audio.createGain();
+    gain.gain.value = 0.06;
+    tone.connect(gain).connect(audio.destination);
+    tone.start();
+  };
+
+  // ---- the folder ---------------------------------------------------------
+  const isSprite = (name) => /\.TPS$/i.test(name);
+  function sprites() {
+    try {
+      return FS.readdir(folder).filter((n) => isSprite(n) && FS.isFile(FS.stat(folder + '/' + n).mode)).sort();
+    } catch (e) {
+      return [];
+    }
+  }
+  page.refreshList = function () {
+    const list = $('files');
+    const chosen = list.value;
+    list.textContent = '';
+    for (const name of sprites()) {
+      const option = document.createElement('option');
+      option.textContent = name;
+      option.value = name;
+      list.appendChild(option);
+    }
+    if (sprites().includes(chosen)) list.value = chosen;
+    else if (list.options.length) list.selectedIndex = 0;
+  };
+  function chosenFile() {
+    const name = $('files').value;
+    if (!name) {
+      page.note('Choose a sprite in the list first.');
+      return null;
+    }
+    return { name, bytes: FS.readFile(folder + '/' + name) };
+  }
+  function save(name, bytes, type) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+  function persist() {
+    FS.syncfs(false, (err) => {
+      if (err) page.note('The browser did not keep the files: ' + err);
+    });
+  }
+  $('download').addEventListener('click', (e) => {
+    e.currentTarget.blur();
+    const file = chosenFile();
+    if (file) save(file.name, file.bytes, 'application/octet-stream');
+  });
+  $('upload').addEventListener('click', (e) => {
+    e.currentTarget.blur();
+    $('picker').click();
+  });
+  $('picker').addEventListener('change', async (e) => {
+    const notes = [];
+    for (const file of e.target.files) {
+      const base = file.name.replace(/\.tps$/i, '');
+      if (file.size > 65536) {
+        notes.push(file.name + ' is too large for a sprite file.');
+        continue;
+      }
+      if (base.includes('/') || base === '.' || base === '..') {
+        notes.push(file.name + ' is no name for a sprite file.');
+        continue;
+      }
+      FS.writeFile(folder + '/' + base + '.TPS', new Uint8Array(await file.arrayBuffer()));
+      if (base.length > 9) notes.push(base + '.TPS: only names of up to 9 characters can be typed at LOAD.');
+    }
+    e.target.value = '';
+    page.note(notes.join(' '));
+    persist();
+    page.refreshList();
+  });
+  $('png').addEventListener('click', (e) => {
+    e.currentTarget.blur();
+    const file = chosenFile();
+    if (!file) return;
+    const png = spritePng(file.bytes);
+    if (png) save(file.name.replace(/\.TPS$/i, '') + '.png', png, 'image/png');
+    else page.note(file.name + ' is not a sprite file.');
+  });
+  $('full').addEventListener('click', (e) => {
+    e.currentTarget.blur();
+    fullScreen();
+  });
+
+  // A sprite file as an 8-bit indexed PNG with the screen's palette; the
+  // image data is stored without compression.
+  function spritePng(bytes) {
+    if (bytes.length < 4) return null;
+    const w = bytes[0] | (bytes[1] << 8), h = bytes[2] | (bytes[3] << 8);
+    if (w < 1 || w > 60 || h < 1 || h > 40) return null;
+    const raw = new Uint8Array((w + 1) * h);
+    for (let y = 0; y < h; ++y)
+      for (let x = 0; x < w; ++x) raw[y * (w + 1) + 1 + x] = bytes[4 + y * w + x] || 0;
+    const header = new Uint8Array(13);
+    const view = new DataView(header.buffer);
+    view.setUint32(0, w);
+    view.setUint32(4, h);
+    header.set([8, 3, 0, 0, 0], 8);
+    return concat([
+      new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]),
+      chunk('IHDR', header),
+      chunk('PLTE', paletteRgb),
+      chunk('IDAT', storedZlib(raw)),
+      chunk('IEND', new Uint8Array(0)),
+    ]);
+  }
+  function storedZlib(data) {
+    const out = [new Uint8Array([0x78, 0x01])];
+    for (let at = 0; at < data.length || at === 0; at += 65535) {
+      const part = data.subarray(at, at + 65535);
+      const last = at + 65535 >= data.length ? 1 : 0;
+      out.push(new Uint8Array([last, part.length & 255, part.length >> 8, ~part.length & 255, (~part.length >> 8) & 255]), part);
+      if (last) break;
+    }
+    let a = 1, b = 0;
+    for (const byte of data) {
+      a = (a + byte) % 65521;
+      b = (b + a) % 65521;
+    }
+    out.push(be32((b << 16) | a));
+    return concat(out);
+  }
+  const crcTable = new Uint32Array(256).map((_, n) => {
+    for (let k = 0; k < 8; ++k) n = n & 1 ? 0xedb88320 ^ (n >>> 1) : n >>> 1;
+    return n;
+  });
+  function chunk(type, data) {
+    const body = concat([new TextEncoder().encode(type), data]);
+    let crc = 0xffffffff;
+    for (const byte of body) crc = crcTable[(crc ^ byte) & 255] ^ (crc >>> 8);
+    return concat([be32(data.length), body, be32((crc ^ 0xffffffff) >>> 0)]);
+  }
+  function be32(v) {
+    const b = new Uint8Array(4);
+    new DataView(b.buffer).setUint32(0, v >>> 0);
+    return b;
+  }
+  function concat(parts) {
+    const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+    let at = 0;
+    for (const p of parts) {
+      out.set(p, at);
+      at += p.length;
+    }
+    return out;
+  }
+
+  // ---- leaving ------------------------------------------------------------
+  window.addEventListener('beforeunload', (e) => {
+    if (!page.changed) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
+
+  window.addEventListener('resize', layout);
+  layout();
+  return page;
+})();
+
+var Module = typeof Module !== 'undefined' ? Module : {};
+Module.print = (text) => orvexPage.console(new TextEncoder().encode(text + '\n'));
+Module.printErr = (text) => console.warn(text);
+Module.preRun = (Module.preRun || []).concat([
+  () => {
+    // The folder lives in IndexedDB; every save of the program reaches it
+    // through the program's own fsync.
+    FS.mkdir('/orvex');
+    FS.mount(IDBFS, {}, '/orvex');
+    const syncfs = IDBFS.syncfs;
+    IDBFS.syncfs = (mount, populate, done) =>
+      syncfs(mount, populate, (err) => {
+        orvexPage.refreshList();
+        done(err);
+      });
+    addRunDependency('orvex-folder');
+    const start = () =>
+      FS.syncfs(true, (err) => {
+        if (err) orvexPage.note('The browser did not give its storage: files last only until the page is closed.');
+        removeRunDependency('orvex-folder');
+      });
+    // A page writes the whole folder back at each save, so two pages at
+    // once would undo each other's saves: the folder is one page's at a
+    // time, and a second page waits for the first to close.
+    if (!navigator.locks) return start();
+    const own = () => {
+      orvexPage.note('');
+      start();
+      return new Promise(() => {});
+    };
+    navigator.locks.request('orvex-folder', { ifAvailable: true }, (lock) => {
+      if (lock) return own();
+      orvexPage.note('ORVEX is open in another tab of this browser; it starts here once that tab is closed.');
+      navigator.locks.request('orvex-folder', own);
+    });
+  },
+]);

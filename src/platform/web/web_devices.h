@@ -1,0 +1,94 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "platform/devices.h"
+#include "platform/view.h"
+
+namespace orvex {
+
+// The devices of a web page: the canvas with the screen, the pointer and
+// the keyboard, Web Audio for the speaker, the page's clock and a text
+// panel for the console. The page's script (page.js) queues the input; these
+// devices take it from the queue at each call.
+//
+// Waiting costs nothing: a poll that would answer what the same poll
+// answered before, a key wait and a delay hand control back to the browser
+// until the next input or the deadline. Frames are drawn at the display's
+// refresh, and only when the picture or the pointer changed.
+//
+// With a stepped clock (the page's test mode) time is virtual and runs as
+// it runs in orvex-replay: a mouse read or a key poll costs 1 ms, a delay
+// its length, and a key wait runs on to the next input. The page's test
+// driver names the time of its next input; the program stops there until
+// the input has been given, so a script reaches the page at the same
+// moments of the program as it reaches orvex-replay.
+class WebDevices final : public Devices {
+ public:
+  explicit WebDevices(bool stepped);
+
+  void MouseCall(Machine& m, Registers& r) override;
+  bool KeyPressed(Machine& m) override;
+  uint8_t ReadKey(Machine& m) override;
+  void Delay(Machine& m, uint32_t ms) override;
+  void Sound(Machine& m, uint16_t hz) override;
+  void NoSound(Machine& m) override;
+  uint32_t TimeOfDay(Machine& m) override;
+  void ConsoleWrite(Machine& m, std::string_view text) override;
+  void ClearTextScreen(Machine& m) override;
+  bool CloseRequested(Machine&) override { return false; }
+
+  // The flag that tells whether the sprite has unsaved changes; the page
+  // asks before it is left while it is set.
+  void WatchChanged(const bool* changed) { changed_ = changed; }
+
+ private:
+  struct Shown {
+    uint64_t generation = 0;
+    bool pointer = false;
+    int column = 0, row = 0;
+    bool operator==(const Shown&) const = default;
+  };
+  struct Poll {
+    uint16_t bx = 0, cx = 0, dx = 0;
+    uint64_t changes = 0, generation = 0;
+    bool operator==(const Poll&) const = default;
+  };
+
+  // Takes the input so far, follows graphics mode and the changed flag,
+  // and presents when a frame is due.
+  void Service(Machine& m);
+  // True when an event changed the buttons: the rest waits for the next
+  // call, so that a press and its release never meet in one poll.
+  bool Drain(Machine& m);
+  Shown Current(const Machine& m) const;
+  bool Pending(const Machine& m) const;
+  void Present(Machine& m);
+  // Live clock: hands control to the browser until the next input, or
+  // until `ms` have passed when `ms` is not negative.
+  void Sleep(Machine& m, double ms);
+
+  // Stepped clock: stops at every input the driver has due at or before
+  // `until` and takes it.
+  void StepUntil(Machine& m, uint64_t until);
+  // Stops until the driver goes on, and takes its next time.
+  void StepWait(double now);
+
+  bool stepped_;
+  uint64_t now_ = 0;      // the stepped clock, in ms
+  double target_ = 0;     // the time of the driver's next input
+  bool queued_ = true;    // the page may have queued input since the last look
+  bool graphics_ = false;
+  std::optional<Shown> shown_;
+  double lastPresent_ = -1e9;
+  ScreenImage image_{};
+  const bool* changed_ = nullptr;
+  bool changedShown_ = false;
+
+  uint64_t changes_ = 0;
+  std::optional<Poll> lastRead_;
+  std::optional<Poll> lastKeyPoll_;
+};
+
+}  // namespace orvex

@@ -1,0 +1,249 @@
+// The web page in real browsers against orvex-replay: every view of a
+// script shows the same pixels in the page as in the replay's PNG, the
+// beeps and the exit are the same, and the page's files are real files.
+//
+// node web_test.mjs PUPPETEER_DIR PAGE ORVEX_REPLAY
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { PageDriver, launch } from './page_driver.mjs';
+import { differentPixels, parseScript, readShot, runReplay } from './replay.mjs';
+
+const [puppeteerDir, pagePath, replay] = process.argv.slice(2).map((p) => path.resolve(p));
+const { default: puppeteer } = await import(pathToFileURL(path.join(puppeteerDir, 'lib/esm/puppeteer/puppeteer-core.js')));
+const here = path.dirname(new URL(import.meta.url).pathname);
+const root = path.resolve(here, '../..');
+const pageUrl = (args) => pathToFileURL(pagePath).href + '?' + ['test', ...args].map(encodeURIComponent).join('&');
+
+let failures = 0;
+const check = (ok, what) => {
+  if (!ok) {
+    ++failures;
+    console.log(`  FAILED: ${what}`);
+  }
+  return ok;
+};
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+// Plays `scriptFile` in a page of `browser` and in orvex-replay (with the
+// files `placed`); compares every view, the beeps and the exit code.
+async function playCase(browser, kind, scriptFile, { args = [], placed = {}, page, viewport } = {}) {
+  const text = fs.readFileSync(scriptFile, 'utf8');
+  const script = parseScript(text);
+  // The replay writes each view under a name of its own.
+  let n = 0;
+  const renamed = text.replace(/^(\s*view\s+).*$/gm, (_, head) => `${head}view-${n++}.png`);
+  const replayed = runReplay(replay, renamed, args, placed);
+  const driver = page || (await PageDriver.open(browser, pageUrl(args), kind, viewport));
+  let views = 0;
+  await driver.play(script, async (e, rgba) => {
+    const shot = readShot(path.join(replayed.dir, `view-${views++}.png`));
+    const differ = differentPixels(rgba, shot);
+    check(differ === 0, `${path.basename(scriptFile)} line ${e.line}, ${e.file}: ${differ} pixels differ`);
+  });
+  const state = await driver.state();
+  check(same(state.beeps, replayed.beeps), `${path.basename(scriptFile)}: beeps ${state.beeps} against ${replayed.beeps}`);
+  check(state.exit === replayed.exit, `${path.basename(scriptFile)}: exit ${state.exit} against ${replayed.exit}`);
+  check(driver.errors.length === 0, `${path.basename(scriptFile)}: page errors ${driver.errors}`);
+  return { driver, replayed, views };
+}
+
+async function timed(name, body) {
+  const start = Date.now();
+  const before = failures;
+  try {
+    await body();
+  } catch (e) {
+    check(false, `${e.message.split('\n')[0]}`);
+    await PageDriver.closeLeftOver();
+  }
+  console.log(`${failures === before ? 'ok  ' : 'FAIL'} ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
+}
+
+const scripts = (names) => names.map((n) => path.join(here, 'scripts', n + '.txt'));
+const docs = [path.join(root, 'docs/title.txt'), path.join(root, 'docs/workspace.txt')];
+const tools = scripts(['draw', 'line', 'rect', 'fill', 'circle', 'flip']);
+const started = Date.now();
+
+// ---- Chromium -------------------------------------------------------------
+{
+  const browser = await launch(puppeteer, 'chromium');
+  for (const file of [...docs, ...tools]) {
+    await timed(`chromium: ${path.relative(root, file)}`, async () => {
+      const { driver } = await playCase(browser, 'chromium', file);
+      await driver.page.close();
+    });
+  }
+  // The pointer lands on the same pixels at any density and size.
+  for (const viewport of [
+    { width: 900, height: 520, deviceScaleFactor: 2 },
+    { width: 700, height: 400, deviceScaleFactor: 1.5 },
+    { width: 560, height: 330, deviceScaleFactor: 1.25 },
+  ]) {
+    await timed(`chromium: draw.txt at ${viewport.width} x ${viewport.height}, ${viewport.deviceScaleFactor} device pixels a pixel`, async () => {
+      const { driver } = await playCase(browser, 'chromium', tools[0], { viewport });
+      await driver.page.close();
+    });
+  }
+  await timed('chromium: on the live clock, GO opens the workspace as orvex-replay shows it', async () => {
+    const replayed = runReplay(replay, 'wait 20\nclick 160 175\nwait 1000\nview live.png\n');
+    const shot = readShot(path.join(replayed.dir, 'live.png'));
+    const driver = await PageDriver.open(browser, pathToFileURL(pagePath).href, 'chromium');
+    await driver.page.waitForFunction(() => orvexPage.test.frames() > 0);
+    await driver.move(160, 175);
+    await driver.button(true, 'left');
+    await driver.button(false, 'left');
+    let differ = -1;
+    for (let tries = 0; tries < 300 && differ !== 0; ++tries) {
+      if (tries) await new Promise((resolve) => setTimeout(resolve, 100));
+      differ = differentPixels(Buffer.from(await driver.page.evaluate(() => orvexPage.test.picture()), 'base64'), shot);
+    }
+    check(differ === 0, `the workspace: ${differ} pixels differ`);
+    check(driver.errors.length === 0, `page errors ${driver.errors}`);
+    await driver.page.close();
+  });
+  await timed('chromium: a second tab waits for the first, so that neither undoes the other\'s saves', async () => {
+    const first = await PageDriver.open(browser, pathToFileURL(pagePath).href, 'chromium');
+    await first.page.waitForFunction(() => orvexPage.test.frames() > 0);
+    const second = await PageDriver.open(browser, pathToFileURL(pagePath).href, 'chromium');
+    await second.page.waitForFunction(() => document.getElementById('note').textContent !== '');
+    check((await second.page.evaluate(() => orvexPage.test.frames())) === 0, 'the second tab has not started');
+    await first.page.close();
+    await second.page.waitForFunction(() => orvexPage.test.frames() > 0);
+    check((await second.page.evaluate(() => document.getElementById('note').textContent)) === '', 'its note is gone');
+    await second.page.close();
+  });
+  await timed('chromium: a drag released outside the canvas still ends', async () => {
+    const { driver } = await playCase(browser, 'chromium', docs[0]);
+    const box = driver.box;
+    const before = await driver.inputs();
+    await driver.page.mouse.down();
+    await driver.page.mouse.move(box.left + box.width + 60, box.top + box.height / 2);
+    await driver.page.mouse.up();
+    await driver.delivered(before, 3);
+    check((await driver.page.evaluate(() => orvexPage.test.buttons())) === 0, 'the button is up again');
+    await driver.page.close();
+  });
+  await timed('chromium: SAVE and LOAD, the prompt\'s keys, silent with -s', async () => {
+    const { driver, replayed } = await playCase(browser, 'chromium', scripts(['files'])[0], { args: ['-s'] });
+    check(same((await driver.state()).files, ['web1.TPS']), 'the folder holds web1.TPS');
+    check((await driver.file('web1.TPS')).equals(fs.readFileSync(path.join(replayed.dir, 'web1.TPS'))),
+      'web1.TPS is byte for byte what orvex-replay saved');
+    await driver.page.close();
+  });
+  await timed('chromium: Ctrl-Break at the prompt ends the program', async () => {
+    const { driver } = await playCase(browser, 'chromium', scripts(['break'])[0]);
+    await driver.page.close();
+  });
+  await timed('chromium: the leave-page question only while the sprite is unsaved', async () => {
+    // Drawn and not saved: the question comes, and staying keeps the page.
+    const drawn = await playCase(browser, 'chromium', tools[0]);
+    check((await drawn.driver.state()).changed, 'the page knows the sprite is unsaved');
+    await drawn.driver.page.close({ runBeforeUnload: true });
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    check(same(drawn.driver.dialogs, ['beforeunload']), `asked before leaving: ${drawn.driver.dialogs}`);
+    check(!drawn.driver.page.isClosed(), 'the page stays when the user stays');
+    await drawn.driver.page.close();
+    // Saved: no question.
+    const saved = await playCase(browser, 'chromium', scripts(['keep-save'])[0]);
+    check(!(await saved.driver.state()).changed, 'a saved sprite is no unsaved one');
+    const closed = new Promise((resolve) => saved.driver.page.once('close', resolve));
+    await saved.driver.page.close({ runBeforeUnload: true });
+    await closed;
+    check(saved.driver.dialogs.length === 0, `no question after the save: ${saved.driver.dialogs}`);
+  });
+  await browser.close();
+}
+
+// ---- files across browser restarts, Upload and Download --------------------
+await timed('chromium: a saved sprite survives a restart of the browser, a fresh profile lacks it', async () => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-profile-'));
+  let browser = await launch(puppeteer, 'chromium', profile);
+  const saved = await playCase(browser, 'chromium', scripts(['keep-save'])[0]);
+  const keep = fs.readFileSync(path.join(saved.replayed.dir, 'KEEP.TPS'));
+  await browser.close();
+
+  const load = scripts(['keep-load'])[0];
+  browser = await launch(puppeteer, 'chromium', profile);
+  const again = await playCase(browser, 'chromium', load, { placed: { 'KEEP.TPS': keep } });
+  check(same((await again.driver.state()).files, ['KEEP.TPS']), 'the restarted browser has KEEP.TPS');
+  check((await again.driver.file('KEEP.TPS')).equals(keep), 'KEEP.TPS is byte for byte what orvex-replay saved');
+
+  // Download: the file on disk is the file of the folder.
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-downloads-'));
+  const cdp = await again.driver.page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await again.driver.page.select('#files', 'KEEP.TPS');
+  await again.driver.page.click('#download');
+  const downloaded = path.join(downloads, 'KEEP.TPS');
+  while (!fs.existsSync(downloaded)) await new Promise((resolve) => setTimeout(resolve, 20));
+  check(fs.readFileSync(downloaded).equals(keep), 'the download is byte for byte the saved sprite');
+  // Export PNG: the sprite's pixels in the screen's colours.
+  await again.driver.page.click('#png');
+  const exported = path.join(downloads, 'KEEP.png');
+  while (!fs.existsSync(exported)) await new Promise((resolve) => setTimeout(resolve, 20));
+  const png = readShot(exported), screen = readShot(path.join(saved.replayed.dir, 'view-0.png'));
+  const w = keep.readUInt16LE(0), h = keep.readUInt16LE(2);
+  let wrong = png.width === w && png.height === h ? 0 : -1;
+  for (let y = 0; y < h && wrong >= 0; ++y)
+    for (let x = 0; x < w; ++x) {
+      const at = 3 * (y * w + x), on = 3 * ((37 + y) * 320 + 250 + x);
+      if (!png.rgb.subarray(at, at + 3).equals(screen.rgb.subarray(on, on + 3))) ++wrong;
+    }
+  check(wrong === 0, `the exported PNG is the sprite of the preview (${wrong})`);
+  await browser.close();
+
+  browser = await launch(puppeteer, 'chromium');
+  const fresh = await playCase(browser, 'chromium', load);
+  check(same((await fresh.driver.state()).files, []), 'a fresh profile has no sprites');
+  const found = readShot(path.join(again.replayed.dir, 'view-0.png'));
+  const missing = readShot(path.join(fresh.replayed.dir, 'view-0.png'));
+  check(!found.rgb.equals(missing.rgb), 'loading KEEP and missing it look different');
+  await browser.close();
+});
+
+await timed('chromium: Upload puts a sprite from the disk in the folder byte for byte', async () => {
+  const browser = await launch(puppeteer, 'chromium');
+  const source = runReplay(replay, fs.readFileSync(scripts(['keep-save'])[0], 'utf8'));
+  const bytes = fs.readFileSync(path.join(source.dir, 'KEEP.TPS'));
+  const upload = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-upload-')), 'UP.tps');
+  fs.writeFileSync(upload, bytes);
+  const driver = await PageDriver.open(browser, pageUrl([]), 'chromium');
+  const [chooser] = await Promise.all([driver.page.waitForFileChooser(), driver.page.click('#upload')]);
+  await chooser.accept([upload]);
+  await driver.page.waitForFunction(() => orvexPage.test.files().includes('UP.TPS'), { timeout: 30000 });
+  check((await driver.file('UP.TPS')).equals(bytes), 'UP.TPS is byte for byte the uploaded file');
+  // Keys typed after a click on the canvas are the program's, even where
+  // the list had the focus.
+  await driver.page.focus('#files');
+  await playCase(browser, 'chromium', scripts(['upload-load'])[0], { placed: { 'UP.TPS': bytes }, page: driver });
+  await browser.close();
+});
+
+// ---- Firefox ---------------------------------------------------------------
+{
+  const browser = await launch(puppeteer, 'firefox');
+  for (const file of [...docs, tools[0]]) {
+    await timed(`firefox: ${path.relative(root, file)}`, async () => {
+      const { driver } = await playCase(browser, 'firefox', file);
+      await driver.page.close();
+    });
+  }
+  await browser.close();
+}
+await timed('firefox: a saved sprite survives a restart of the browser', async () => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-profile-'));
+  let browser = await launch(puppeteer, 'firefox', profile);
+  const saved = await playCase(browser, 'firefox', scripts(['keep-save'])[0]);
+  const keep = fs.readFileSync(path.join(saved.replayed.dir, 'KEEP.TPS'));
+  await browser.close();
+  browser = await launch(puppeteer, 'firefox', profile);
+  const again = await playCase(browser, 'firefox', scripts(['keep-load'])[0], { placed: { 'KEEP.TPS': keep } });
+  check((await again.driver.file('KEEP.TPS')).equals(keep), 'KEEP.TPS is byte for byte what orvex-replay saved');
+  await browser.close();
+});
+
+console.log(`web tests: ${failures ? failures + ' failed' : 'all passed'} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+process.exit(failures ? 1 : 0);
