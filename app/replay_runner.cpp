@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "platform/machine.h"
 #include "platform/output_file.h"
@@ -182,14 +183,16 @@ int ReplayMain(const std::vector<std::string>& argv) {
     }
   }
 
-  Film film;
-  if (!options.filmPath.empty() && !film.Open(options.filmPath, options.film, error)) {
+  // Made only when asked for: its pictures are most of a short run's memory.
+  std::unique_ptr<Film> film;
+  if (!options.filmPath.empty()) film = std::make_unique<Film>();
+  if (film != nullptr && !film->Open(options.filmPath, options.film, error)) {
     std::cerr << kProgram << ": " << error << "\n";
     if (log != nullptr) std::fclose(log);
     return kFailed;
   }
   ReplayDevices devices(script, log, stdout);
-  if (!options.filmPath.empty()) devices.SetFilm(&film);
+  devices.SetFilm(film.get());
   devices.WarnTo(stderr, prefix);
   Machine machine(devices);
   machine.mouse.installed = !script.noMouse;
@@ -211,8 +214,8 @@ int ReplayMain(const std::vector<std::string>& argv) {
   if (!options.filmPath.empty()) {
     // A script that ran out ends the film where the script ends.
     uint64_t end = status == 124 ? std::min(devices.now(), script.endTime) : devices.now();
-    film.Observe(machine, end);
-    if (!film.Close(end, error)) {
+    film->Observe(machine, end);
+    if (!film->Close(end, error)) {
       std::cerr << kProgram << ": " << error << " " << options.filmPath << "\n";
       if (status == 0) status = kFailed;
     }

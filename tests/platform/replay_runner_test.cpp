@@ -298,20 +298,24 @@ TEST(ReplayScript, LinesAreCountedBeyondThirtyTwoBits) {
   EXPECT_EQ(error, "line 4294967302: unknown command 'fly'");
 }
 
-// A script is read twice, to check it and to run it: a file changed in
-// between ends the run instead of running what was not checked.
+// Beyond the lines whose events its check keeps, a script is read twice,
+// to check it and to run it: a file changed in between ends the run
+// instead of running what was not checked.
 TEST(ReplayScript, AScriptChangedAfterItsCheckIsReported) {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / ("orvex-changed-script-" + std::to_string(getpid()) + ".txt");
+  std::string kept;
+  for (std::size_t i = 0; i < kKeptEvents; ++i) kept += "move 5 5\n";
+  const std::string line = "line " + std::to_string(kKeptEvents + 2);
   const struct Case {
-    const char* changed;
-    const char* message;
+    std::string changed;
+    std::string message;
   } cases[] = {
-      {"wait 5\nfly\n", "the script changed while it ran: line 2: unknown command 'fly'"},
-      {"wait 5\nwait 6\n", "the script changed while it ran"},
+      {kept + "wait 5\nfly\n", "the script changed while it ran: " + line + ": unknown command 'fly'"},
+      {kept + "wait 5\nwait 6\n", "the script changed while it ran"},
   };
   for (const Case& c : cases) {
-    std::ofstream(file, std::ios::binary) << "wait 5\nkey up\n";
+    std::ofstream(file, std::ios::binary) << kept << "wait 5\nkey up\n";
     ScriptReader reader;
     Script script;
     std::string error;
@@ -320,8 +324,9 @@ TEST(ReplayScript, AScriptChangedAfterItsCheckIsReported) {
     EXPECT_EQ(script.endTime, 5u);
     std::ofstream(file, std::ios::binary) << c.changed;
     try {
+      EXPECT_EQ(reader.Refill().size(), kKeptEvents) << "the kept events come first";
       reader.Refill();
-      ADD_FAILURE() << c.changed;
+      ADD_FAILURE() << c.message;
     } catch (const ScriptReadFailed& failed) {
       EXPECT_EQ(failed.message, c.message);
     }

@@ -13,8 +13,20 @@ constexpr uint64_t kLongestScript = uint64_t{1} << 40;  // ms; keeps time sums e
 constexpr uint32_t kDay = 86'400'000;                   // ms
 constexpr std::size_t kLongestEcho = 40;                // bytes of a bad word shown in a message
 
-constexpr std::string_view kSpaces = " \t\v\f\r";
 constexpr std::string_view kBlanks = " \t";
+
+// Tests of single characters: the string searches of the library would
+// look each character up in the set with a call of its own.
+constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The first position at or after `at` whose character is (or is not) a
+// space, or npos.
+std::size_t FindSpace(std::string_view text, std::size_t at, bool space) {
+  for (; at < text.size(); ++at)
+    if (IsSpace(text[at]) == space) return at;
+  return std::string_view::npos;
+}
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool ParseNumber(std::string_view word, uint64_t limit, uint64_t& value) {
@@ -86,9 +98,9 @@ struct Words {
 
 Words Split(std::string_view line) {
   auto word = [](std::string_view text, std::size_t& at) {
-    at = text.find_first_not_of(kSpaces, at);
+    at = FindSpace(text, at, false);
     if (at == std::string_view::npos) return std::string_view();
-    std::size_t end = std::min(text.find_first_of(kSpaces, at), text.size());
+    std::size_t end = std::min(FindSpace(text, at, true), text.size());
     std::string_view found = text.substr(at, end - at);
     at = end;
     return found;
@@ -129,8 +141,9 @@ bool ParseScriptLine(ScriptParse& p, std::string_view line, std::vector<ScriptEv
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (line.size() > kMaxScriptLine) return bad("longer than " + std::to_string(kMaxScriptLine) + " bytes");
   if (p.line == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
-  std::size_t start = line.find_first_not_of(kBlanks);
-  if (start == std::string_view::npos || line[start] == '#') return true;
+  std::size_t start = 0;
+  while (start < line.size() && IsBlank(line[start])) ++start;
+  if (start == line.size() || line[start] == '#') return true;
 
   const Words w = Split(line);
   const std::string_view command = w.command;

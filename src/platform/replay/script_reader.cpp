@@ -12,7 +12,6 @@
 namespace orvex {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
 // Events handed out at a time; a line may add a few thousand more.
 constexpr std::size_t kRefillEvents = 1024;
 
@@ -48,7 +47,7 @@ bool ScriptReader::Open(const std::string& path, std::string& error) {
     error = NotAScript(st);
     return false;
   }
-  buffer_.resize(kBufferSize);
+  buffer_.reset(new char[kScriptBuffer]);
   return true;
 }
 
@@ -58,7 +57,7 @@ bool ScriptReader::OpenStandardInput(std::string& error) {
     error = std::strerror(errno);
     return false;
   }
-  buffer_.resize(kBufferSize);
+  buffer_.reset(new char[kScriptBuffer]);
   if (S_ISREG(st.st_mode)) {
     fd_ = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
     if (fd_ < 0) error = std::strerror(errno);
@@ -80,7 +79,7 @@ bool ScriptReader::OpenStandardInput(std::string& error) {
   std::size_t lineLength = 0;
   bool longLine = false;
   while (!longLine) {
-    ssize_t n = read(STDIN_FILENO, buffer_.data(), buffer_.size());
+    ssize_t n = read(STDIN_FILENO, buffer_.get(), kScriptBuffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       error = std::strerror(errno);
@@ -97,7 +96,7 @@ bool ScriptReader::OpenStandardInput(std::string& error) {
       return false;
     }
     for (ssize_t done = 0; done < n;) {
-      ssize_t w = write(fd_, buffer_.data() + done, static_cast<std::size_t>(n - done));
+      ssize_t w = write(fd_, buffer_.get() + done, static_cast<std::size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) {
         error = "no room for a copy of it: " + std::string(w < 0 ? std::strerror(errno) : "nothing written");
@@ -114,7 +113,7 @@ bool ScriptReader::NextLine(std::string_view& line, bool& end, std::string& erro
   end = false;
   for (;;) {
     if (at_ == filled_) {
-      ssize_t n = read(fd_, buffer_.data(), buffer_.size());
+      ssize_t n = read(fd_, buffer_.get(), kScriptBuffer);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         error = std::strerror(errno);
@@ -128,10 +127,11 @@ bool ScriptReader::NextLine(std::string_view& line, bool& end, std::string& erro
         return true;
       }
     }
-    const char* begin = buffer_.data() + at_;
+    const char* begin = buffer_.get() + at_;
     const char* newline = static_cast<const char*>(std::memchr(begin, '\n', filled_ - at_));
     std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - begin) : filled_ - at_;
     at_ += length + (newline != nullptr ? 1 : 0);
+    consumed_ += length + (newline != nullptr ? 1 : 0);
     if (newline != nullptr && partial_.empty()) {
       line = std::string_view(begin, length);
       return true;
@@ -152,6 +152,7 @@ bool ScriptReader::Rewind(std::string& error) {
     return false;
   }
   at_ = filled_ = 0;
+  consumed_ = 0;
   parse_ = ScriptParse{};
   done_ = false;
   return true;
@@ -160,6 +161,8 @@ bool ScriptReader::Rewind(std::string& error) {
 bool ScriptReader::Check(Script& script, std::string& error) {
   if (!Rewind(error)) return false;
   std::vector<ScriptEvent> scratch;
+  kept_.clear();
+  bool keeping = true;
   for (;;) {
     std::string_view line;
     bool end = false;
@@ -169,7 +172,12 @@ bool ScriptReader::Check(Script& script, std::string& error) {
     }
     if (end) break;
     scratch.clear();
-    if (!ParseScriptLine(parse_, line, scratch, error)) return false;
+    if (!ParseScriptLine(parse_, line, keeping ? kept_ : scratch, error)) return false;
+    if (keeping && kept_.size() >= kKeptEvents) {
+      keeping = false;
+      resumeAt_ = consumed_;
+      resumeParse_ = parse_;
+    }
   }
   script = Script{};
   script.noMouse = parse_.noMouse;
@@ -177,12 +185,33 @@ bool ScriptReader::Check(Script& script, std::string& error) {
   script.clock = parse_.clock;
   script.endTime = checkedEnd_ = parse_.now;
   script.more = this;
-  return Rewind(error);
+  keptAll_ = keeping;
+  keptHandedOut_ = false;
+  if (keptAll_) {
+    done_ = true;
+    return true;
+  }
+  // The run reads on from the first line that was not kept.
+  if (lseek(fd_, static_cast<off_t>(resumeAt_), SEEK_SET) < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  at_ = filled_ = 0;
+  consumed_ = resumeAt_;
+  parse_ = resumeParse_;
+  done_ = false;
+  return true;
 }
 
 const std::vector<ScriptEvent>& ScriptReader::Refill() {
   std::vector<ScriptEvent>& events = events_;
   events.clear();
+  if (!keptHandedOut_) {
+    keptHandedOut_ = true;
+    events.swap(kept_);
+    std::vector<ScriptEvent>().swap(kept_);
+    return events;
+  }
   std::string error;
   while (!done_ && events.size() < kRefillEvents) {
     std::string_view line;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,11 +10,15 @@
 
 namespace orvex {
 
+constexpr std::size_t kScriptBuffer = 64 * 1024;
 constexpr uint64_t kMaxSpooledScript = uint64_t{1} << 30;
+// The events of a script's first lines that its check keeps for the run,
+// so that a script of ordinary length is read only once.
+constexpr std::size_t kKeptEvents = std::size_t{1} << 14;  // about 1 MB
 
 // A script file read as the run goes, so that memory does not grow with
-// its length: the whole file is checked first, then read again for its
-// events, a few at a time.
+// its length: the whole file is checked first, keeping the events of its
+// first lines, then what lies beyond them is read again, a few at a time.
 class ScriptReader {
  public:
   ScriptReader() = default;
@@ -51,10 +56,16 @@ class ScriptReader {
   ScriptParse parse_;
   uint64_t checkedEnd_ = 0;
   bool done_ = false;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // kScriptBuffer bytes, left unfilled until read
   std::size_t at_ = 0, filled_ = 0;
   std::string partial_;  // a line cut by the end of the buffer
   std::vector<ScriptEvent> events_;
+  uint64_t consumed_ = 0;  // bytes of the file taken by NextLine
+  std::vector<ScriptEvent> kept_;
+  bool keptAll_ = false, keptHandedOut_ = false;
+  // Where the lines beyond the kept ones start, and the parse there.
+  uint64_t resumeAt_ = 0;
+  ScriptParse resumeParse_;
 };
 
 // The script file changed or failed to read after its check.
