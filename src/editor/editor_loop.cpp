@@ -114,13 +114,15 @@ void Flip(Program& p) {
   BackToDraw(p);
 }
 
-// Paints the clicked cell unless it already has the drawing colour.
-void PixelStep(Program& p, int16_t i, int16_t j, uint16_t colour) {
-  if (SpritePixel(p, i, j) == colour) return;
+// Paints the clicked cell unless it already has the drawing colour; true
+// when it did.
+bool PixelStep(Program& p, int16_t i, int16_t j, uint16_t colour) {
+  if (SpritePixel(p, i, j) == colour) return false;
   MouseHide(p);
   PlotCell(p, i, j, colour);
   p.state.modified = true;
   MouseShow(p);
+  return true;
 }
 
 // The first point of LINE or RECT; a button still held after the pause is
@@ -132,22 +134,25 @@ void TakeAnchor(Program& p, int16_t i, int16_t j) {
   Pause(p, 200);
 }
 
-void ClickOnCanvas(Program& p, Loop& loop) {
+// True unless the click changed nothing: only DRAW over a cell of its own
+// colour, or a click beside the sprite, changes nothing.
+bool ClickOnCanvas(Program& p, Loop& loop) {
   EditorState& st = p.state;
   // Unsigned, so the area's top row (y = 34) lands below the last row.
   uint16_t cell = static_cast<uint16_t>(st.cellSize);
   int i = static_cast<uint16_t>(loop.x - 2) / cell;
   int j = static_cast<uint16_t>(loop.y - 35) / cell;
-  if (i >= st.spriteWidth || j >= st.spriteHeight) return;
+  if (i >= st.spriteWidth || j >= st.spriteHeight) return false;
   int16_t ci = static_cast<int16_t>(i), cj = static_cast<int16_t>(j);
   uint16_t c = DrawColour(st);
 
   if (st.tool == kToolCircle && !st.anchorPending) st.centreColour = SpritePixel(p, ci, cj);
-  if (st.tool != kToolFill && !(st.tool == kToolCircle && st.anchorPending)) PixelStep(p, ci, cj, c);
+  bool painted = false;
+  if (st.tool != kToolFill && !(st.tool == kToolCircle && st.anchorPending)) painted = PixelStep(p, ci, cj, c);
 
   switch (st.tool) {
     case kToolDraw:
-      break;
+      return painted;
     case kToolLine:
       if (!st.anchorPending) {
         TakeAnchor(p, ci, cj);
@@ -204,12 +209,15 @@ void ClickOnCanvas(Program& p, Loop& loop) {
       }
       break;
     default:
-      break;
+      return painted;
   }
+  return true;
 }
 
-void SelectColour(Program& p, const Loop& loop) {
+// True when the click picked another colour or bank.
+bool SelectColour(Program& p, const Loop& loop) {
   EditorState& st = p.state;
+  bool changed = false;
   // Each strip's tests run, in order, only when one of them will hold.
   for (uint16_t r = 0; r <= 15 && loop.ClickedAmong(0, 15); ++r) {
     if (!loop.Clicked(r)) continue;
@@ -219,6 +227,7 @@ void SelectColour(Program& p, const Loop& loop) {
       st.colourColumn = r;
       MarkColumn(p, r);
       MouseShow(p);
+      changed = true;
     }
     break;
   }
@@ -233,20 +242,21 @@ void SelectColour(Program& p, const Loop& loop) {
       MarkBank(p, bank);
       DrawColourStrip(p, static_cast<uint16_t>(bank * 16));
       MouseShow(p);
+      changed = true;
     }
     break;
   }
+  return changed;
 }
 
-void Command(Program& p, Loop& loop) {
+// True unless the click changed nothing.
+bool Command(Program& p, Loop& loop) {
   const EditorState& st = p.state;
   bool tools = st.tool != kToolNone;
   // The editing area comes last; the buttons' tests before it run only
   // when one of them will hold.
-  if (!loop.ClickedAmong(kRegionExit, kRegionFlip)) {
-    if (tools && loop.Clicked(kRegionEditingArea)) ClickOnCanvas(p, loop);
-    return;
-  }
+  if (!loop.ClickedAmong(kRegionExit, kRegionFlip))
+    return tools && loop.Clicked(kRegionEditingArea) && ClickOnCanvas(p, loop);
   if (loop.Clicked(kRegionExit))
     Exit(p, loop);
   else if (loop.Clicked(kRegionLoad))
@@ -267,6 +277,9 @@ void Command(Program& p, Loop& loop) {
     ChooseTool(p, 550, kToolRect, "Click on", "opp. corners");
   else if (tools && loop.Clicked(kRegionFlip))
     Flip(p);
+  else
+    return false;
+  return true;
 }
 
 }  // namespace
@@ -323,10 +336,15 @@ void EditorLoop(Program& p) {
       loop.y = 140;
     }
     loop.clicked = ClickedRegion(loop.x, loop.y, loop.buttons);
-    // Without a click none of the tests can hold.
-    if (loop.clicked == kNoRegion) continue;
-    SelectColour(p, loop);
-    Command(p, loop);
+    // Without a click none of the tests can hold. A poll that changed
+    // nothing leaves everything as it found it, so the next one, with the
+    // same input, does the same.
+    bool acted = false;
+    if (loop.clicked != kNoRegion) {
+      acted = SelectColour(p, loop);
+      acted = Command(p, loop) || acted;
+    }
+    if (!acted) p.dev().QuietPoll(p.machine);
   }
 }
 

@@ -79,6 +79,8 @@ void PickNewSpriteSize(Program& p) {
       drawnBottom = bottom;
       SetColor(s, 10);
       Guides(s, drawnX, drawnY, drawnRight, drawnBottom);
+    } else if (buttons != 1) {
+      p.dev().QuietPoll(p.machine);
     }
   } while (buttons != 1);
 

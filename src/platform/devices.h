@@ -38,6 +38,12 @@ class Devices {
 
   // The user asked to close the program (the desktop window's close box).
   virtual bool CloseRequested(Machine& m) = 0;
+
+  // The poll just made changed nothing, so every poll after it repeats it
+  // exactly until some input arrives. A platform on virtual time may let
+  // the time of those reads pass at once, 1 ms a read as ever; one on real
+  // time has nothing to gain.
+  virtual void QuietPoll(Machine&) {}
 };
 
 }  // namespace orvex

@@ -147,8 +147,17 @@ void DrawLine(GraphicsSurface& s, long x1, long y1, long x2, long y2, int colour
     kFrom = std::max(kFrom, majorStart - hi);
     kTo = std::min(kTo, majorStart - lo);
   }
-  for (long k = kFrom; k <= kTo; ++k) {
-    long m = major == 0 ? 0 : static_cast<long>((2 * Wide{k} * minor + major) / (2 * Wide{major}));
+  if (kFrom > kTo) return;
+  // The minor step at k is (2*k*minor + major) / (2*major), rounded down:
+  // divided once at the first visible k, then carried along.
+  const long period = std::max(2 * major, 1L);
+  const Wide first = 2 * Wide{kFrom} * minor + major;
+  long m = static_cast<long>(first / period), rest = static_cast<long>(first % period);
+  for (long k = kFrom; k <= kTo; ++k, rest += 2 * minor) {
+    if (rest >= period) {
+      rest -= period;
+      ++m;
+    }
     long a = majorStart + k * majorStep;
     long b = (xMajor ? y1 : x1) + m * minorStep;
     if (xMajor)

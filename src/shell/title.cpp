@@ -42,6 +42,7 @@ void TitleScreen(Program& p) {
   while (MouseRead(p, x, y) != 1) {
     // Closing the window here loses nothing: there is no sprite yet.
     if (p.dev().CloseRequested(p.machine)) Halt(0);
+    p.dev().QuietPoll(p.machine);
   }
 }
 

@@ -73,6 +73,7 @@ uint16_t WaitForChoice(Program& p) {
       answer = kAnswerCancelled;
       break;
     }
+    p.dev().QuietPoll(p.machine);
   }
   MouseConfine(p, 1, 1, 320, 200);
   return answer;

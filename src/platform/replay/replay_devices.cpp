@@ -1,5 +1,7 @@
 #include "platform/replay/replay_devices.h"
 
+#include <algorithm>
+
 #include "platform/machine.h"
 #include "platform/png.h"
 #include "platform/replay/script_reader.h"
@@ -11,6 +13,7 @@ void ReplayDevices::LogEvent(const std::string& text) {
 }
 
 void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
+  ++applied_;
   switch (e.kind) {
     case ScriptEvent::Move:
       MouseDeviceMoveTo(m.mouse, 2 * e.a - 1, e.b - 1);
@@ -74,6 +77,7 @@ void ReplayDevices::MouseCall(Machine& m, Registers& r) {
   // Most calls are the reads of polls with nothing due: kept free of calls.
   if (r.ax == 3 && now_ < nextDue_ && now_ <= script_.endTime && film_ == nullptr) {
     MouseInterrupt(m.mouse, r);
+    appliedAtRead_ = applied_;
     ++now_;
     return;
   }
@@ -88,6 +92,7 @@ void ReplayDevices::MouseCallInFull(Machine& m, Registers& r) {
   }
   EndIfPast();
   MouseInterrupt(m.mouse, r);
+  appliedAtRead_ = applied_;
   ++now_;
 }
 
@@ -139,6 +144,16 @@ bool ReplayDevices::CloseRequestedInFull(Machine& m) {
   bool close = closePending_;
   closePending_ = false;
   return close;
+}
+
+void ReplayDevices::QuietPoll(Machine&) {
+  // Each skipped poll would read the mouse the quick way, answered as the
+  // last one, and then find no close due. The poll whose read ends where
+  // the next line is due runs as ever: its close test applies that line.
+  // A line applied after the poll's read is input it has not seen yet; a
+  // film looks at every moment: then the polls go one by one.
+  if (applied_ != appliedAtRead_ || film_ != nullptr || nextDue_ == 0) return;
+  now_ = std::max(now_, std::min(nextDue_ - 1, script_.endTime + 1));
 }
 
 uint32_t ReplayDevices::TimeOfDay(Machine& m) {

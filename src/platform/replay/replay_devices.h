@@ -42,6 +42,7 @@ class ReplayDevices final : public Devices {
   void ConsoleWrite(Machine& m, std::string_view text) override;
   void ClearTextScreen(Machine&) override {}
   bool CloseRequested(Machine& m) override;
+  void QuietPoll(Machine& m) override;
 
   uint64_t now() const { return now_; }
   // The film is told of every moment at which the picture may change.
@@ -80,6 +81,8 @@ class ReplayDevices final : public Devices {
   bool readToEnd_ = false;
   Film* film_ = nullptr;
   bool closePending_ = false;
+  // Lines applied so far, and as the last mouse read found them.
+  uint64_t applied_ = 0, appliedAtRead_ = 0;
   std::FILE* warnings_ = nullptr;
   std::string warningPrefix_;
   uint64_t lastWarnedLine_ = 0;

@@ -118,6 +118,59 @@ Words Split(std::string_view line) {
   return w;
 }
 
+// The digits from `at` up to `stop` (the line's end when 0) as a number
+// of at most `limit`; `at` ends on the stop. False for anything else.
+bool PlainNumber(const char*& at, const char* end, char stop, uint64_t limit, uint64_t& value) {
+  const char* c = at;
+  const char* last = end - c > 13 ? c + 13 : end;  // no number has more digits
+  uint64_t v = 0;
+  for (; c != last; ++c) {
+    auto digit = static_cast<unsigned char>(*c - '0');
+    if (digit > 9) break;
+    v = v * 10 + digit;
+  }
+  bool good = c != at && v <= limit && (stop == 0 ? c == end : c != end && *c == stop);
+  at = c;
+  value = v;
+  return good;
+}
+
+bool Starts(const char* at, const char* end, std::string_view word) {
+  return static_cast<std::size_t>(end - at) >= word.size() && std::equal(word.begin(), word.end(), at);
+}
+
+// The lines long scripts are made of, written plainly (no blank before the
+// command, one space between words), read without splitting them into
+// words; any other line, good or bad, is left to the full reading, which
+// gives these the same events. False when the line was left.
+bool ParsePlainLine(ScriptParse& p, std::string_view line, std::vector<ScriptEvent>& out) {
+  const char* at = line.data();
+  const char* end = at + line.size();
+  auto add = [&](ScriptEvent::Kind kind, int a, int b) { out.emplace_back(kind, p.now, p.line, a, b); };
+  uint64_t x = 0, y = 0;
+  if (Starts(at, end, "wait ")) {
+    at += 5;
+    if (!PlainNumber(at, end, 0, kLongestScript, x) || p.now + x > kLongestScript) return false;
+    p.now += x;
+  } else if (Starts(at, end, "move ") || Starts(at, end, "click ")) {
+    bool click = *at == 'c';
+    at += click ? 6 : 5;
+    if (!PlainNumber(at, end, ' ', 320, x) || !PlainNumber(++at, end, 0, 200, y) || x < 1 || y < 1) return false;
+    add(ScriptEvent::Move, static_cast<int>(x), static_cast<int>(y));
+    if (click) {
+      add(ScriptEvent::Press, 0, 0);
+      p.now += 50;
+      add(ScriptEvent::Release, 0, 0);
+    }
+  } else if (line == "press left" || line == "release left") {
+    add(*at == 'p' ? ScriptEvent::Press : ScriptEvent::Release, 0, 0);
+  } else {
+    return false;
+  }
+  p.pastFirstLines = true;
+  return true;
+}
+
 }  // namespace
 
 bool Utf8ToCp437(std::string_view text, std::vector<uint8_t>& codes) {
@@ -134,6 +187,7 @@ bool Utf8ToCp437(std::string_view text, std::vector<uint8_t>& codes) {
 
 bool ParseScriptLine(ScriptParse& p, std::string_view line, std::vector<ScriptEvent>& out, std::string& error) {
   ++p.line;
+  if (ParsePlainLine(p, line, out)) return true;
   auto bad = [&](const std::string& why) {
     error = "line " + std::to_string(p.line) + ": " + why;
     return false;
@@ -149,7 +203,7 @@ bool ParseScriptLine(ScriptParse& p, std::string_view line, std::vector<ScriptEv
   const std::string_view command = w.command;
   const std::string_view* args = w.args;
   auto add = [&](ScriptEvent::Kind kind, int a = 0, int b = 0, std::string file = {}) {
-    out.push_back(ScriptEvent{kind, p.now, p.line, a, b, std::move(file)});
+    out.emplace_back(kind, p.now, p.line, a, b, std::move(file));
   };
   auto want = [&](std::size_t n) { return w.count == n; };
 

@@ -162,6 +162,7 @@ bool ScriptReader::Check(Script& script, std::string& error) {
   if (!Rewind(error)) return false;
   std::vector<ScriptEvent> scratch;
   kept_.clear();
+  kept_.reserve(kKeptEvents + 64);
   bool keeping = true;
   for (;;) {
     std::string_view line;

@@ -13,8 +13,9 @@ namespace orvex {
 constexpr std::size_t kScriptBuffer = 64 * 1024;
 constexpr uint64_t kMaxSpooledScript = uint64_t{1} << 30;
 // The events of a script's first lines that its check keeps for the run,
-// so that a script of ordinary length is read only once.
-constexpr std::size_t kKeptEvents = std::size_t{1} << 14;  // about 1 MB
+// so that a short script is read only once. Few, since every page of
+// memory a run touches costs more than reading its lines a second time.
+constexpr std::size_t kKeptEvents = 1024;  // 64 KiB
 
 // A script file read as the run goes, so that memory does not grow with
 // its length: the whole file is checked first, keeping the events of its
