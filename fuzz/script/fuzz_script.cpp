@@ -18,8 +18,12 @@ void Require(bool ok) {
   if (!ok) std::abort();
 }
 
-bool Same(const orvex::ScriptEvent& a, const orvex::ScriptEvent& b) {
-  return a.kind == b.kind && a.time == b.time && a.line == b.line && a.a == b.a && a.b == b.b && a.file == b.file;
+// Events of two lists; a shot's or view's file is known by its name.
+bool Same(const orvex::ScriptEvents& as, const orvex::ScriptEvent& a, const orvex::ScriptEvents& bs,
+          const orvex::ScriptEvent& b) {
+  bool file = a.kind == orvex::ScriptEvent::Shot || a.kind == orvex::ScriptEvent::View;
+  return a.kind == b.kind && a.time == b.time && a.line == b.line && a.b == b.b &&
+         (file ? as.File(a) == bs.File(b) : a.a == b.a);
 }
 
 // One file for every input of the run, rewritten each time.
@@ -67,9 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           streamed.endTime == script.endTime && streamed.more == &reader);
   std::size_t next = 0;
   for (;;) {
-    const std::vector<orvex::ScriptEvent>& events = reader.Refill();
+    const orvex::ScriptEvents& events = reader.Refill();
     if (events.empty()) break;
-    for (const orvex::ScriptEvent& e : events) Require(next < script.events.size() && Same(e, script.events[next++]));
+    for (const orvex::ScriptEvent& e : events) {
+      Require(next < script.events.size() && Same(events, e, script.events, script.events[next]));
+      ++next;
+    }
   }
   Require(next == script.events.size());
   return 0;

@@ -76,7 +76,7 @@ Outcome RunScript(const std::string& text, bool oneByOne, const std::string& nam
   std::string error;
   EXPECT_TRUE(ParseScript(script, parsed, error)) << error;
   for (const ScriptEvent& e : parsed.events)
-    if (!e.file.empty()) shots.push_back(e.file);
+    if (e.kind == ScriptEvent::Shot || e.kind == ScriptEvent::View) shots.push_back(parsed.events.File(e));
   std::FILE* log = std::tmpfile();
   std::FILE* console = std::tmpfile();
   ReplayDevices replay(parsed, log, console);

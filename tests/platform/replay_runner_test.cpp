@@ -289,7 +289,7 @@ TEST(ReplayScript, TypeTakesTheTextAfterOneSpaceOrTab) {
 TEST(ReplayScript, LinesAreCountedBeyondThirtyTwoBits) {
   ScriptParse p;
   p.line = (uint64_t{1} << 32) + 4;
-  std::vector<ScriptEvent> events;
+  ScriptEvents events;
   std::string error;
   ASSERT_TRUE(ParseScriptLine(p, "key up", events, error)) << error;
   ASSERT_EQ(events.size(), 1u);

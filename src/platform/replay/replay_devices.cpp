@@ -40,7 +40,7 @@ void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
       else
         image = m.screen.pixels;
       std::string error;
-      if (!WriteIndexedPng(e.file, image, error))
+      if (!WriteIndexedPng(events_->File(e), image, error))
         throw ReplayShotFailed{"line " + std::to_string(e.line) + ": cannot write the shot " + error};
       break;
     }

@@ -69,7 +69,7 @@ class ReplayDevices final : public Devices {
   void Typed(Machine& m, const ScriptEvent& e);
 
   const Script& script_;
-  const std::vector<ScriptEvent>* events_;  // the script's, or the reader's latest
+  const ScriptEvents* events_;  // the script's, or the reader's latest
   std::FILE* log_;
   std::FILE* console_;
   uint64_t now_ = 0;

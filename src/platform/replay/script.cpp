@@ -143,10 +143,10 @@ bool Starts(const char* at, const char* end, std::string_view word) {
 // command, one space between words), read without splitting them into
 // words; any other line, good or bad, is left to the full reading, which
 // gives these the same events. False when the line was left.
-bool ParsePlainLine(ScriptParse& p, std::string_view line, std::vector<ScriptEvent>& out) {
+bool ParsePlainLine(ScriptParse& p, std::string_view line, ScriptEvents& out) {
   const char* at = line.data();
   const char* end = at + line.size();
-  auto add = [&](ScriptEvent::Kind kind, int a, int b) { out.emplace_back(kind, p.now, p.line, a, b); };
+  auto add = [&](ScriptEvent::Kind kind, int a, int b) { out.Add(kind, p.now, p.line, a, b); };
   uint64_t x = 0, y = 0;
   if (Starts(at, end, "wait ")) {
     at += 5;
@@ -185,9 +185,11 @@ bool Utf8ToCp437(std::string_view text, std::vector<uint8_t>& codes) {
   return true;
 }
 
-bool ParseScriptLine(ScriptParse& p, std::string_view line, std::vector<ScriptEvent>& out, std::string& error) {
-  ++p.line;
-  if (ParsePlainLine(p, line, out)) return true;
+namespace {
+
+// Any line, in full.
+[[gnu::noinline]] bool ParseAnyLine(ScriptParse& p, std::string_view line, ScriptEvents& out,
+                                    std::string& error) {
   auto bad = [&](const std::string& why) {
     error = "line " + std::to_string(p.line) + ": " + why;
     return false;
@@ -202,9 +204,7 @@ bool ParseScriptLine(ScriptParse& p, std::string_view line, std::vector<ScriptEv
   const Words w = Split(line);
   const std::string_view command = w.command;
   const std::string_view* args = w.args;
-  auto add = [&](ScriptEvent::Kind kind, int a = 0, int b = 0, std::string file = {}) {
-    out.emplace_back(kind, p.now, p.line, a, b, std::move(file));
-  };
+  auto add = [&](ScriptEvent::Kind kind, int a = 0, int b = 0) { out.Add(kind, p.now, p.line, a, b); };
   auto want = [&](std::size_t n) { return w.count == n; };
 
   // The first lines set up the machine before anything runs.
@@ -276,11 +276,18 @@ bool ParseScriptLine(ScriptParse& p, std::string_view line, std::vector<ScriptEv
     if (file.empty()) return bad(std::string(command) + " needs a file name");
     // The system would take the name only up to the NUL: another file.
     if (file.find('\0') != std::string_view::npos) return bad(std::string(command) + ": a file name holds no NUL");
-    add(command == "shot" ? ScriptEvent::Shot : ScriptEvent::View, 0, 0, std::string(file));
+    out.AddFile(command == "shot" ? ScriptEvent::Shot : ScriptEvent::View, p.now, p.line, std::string(file));
   } else {
     return bad("unknown command '" + Echo(command) + "'");
   }
   return true;
+}
+
+}  // namespace
+
+bool ParseScriptLine(ScriptParse& p, std::string_view line, ScriptEvents& out, std::string& error) {
+  ++p.line;
+  return ParsePlainLine(p, line, out) || ParseAnyLine(p, line, out, error);
 }
 
 bool ParseScript(const std::string& text, Script& script, std::string& error) {

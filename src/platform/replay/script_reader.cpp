@@ -108,7 +108,7 @@ bool ScriptReader::OpenStandardInput(std::string& error) {
   return true;
 }
 
-bool ScriptReader::NextLine(std::string_view& line, bool& end, std::string& error) {
+bool ScriptReader::NextLineAcross(std::string_view& line, bool& end, std::string& error) {
   partial_.clear();
   end = false;
   for (;;) {
@@ -119,6 +119,7 @@ bool ScriptReader::NextLine(std::string_view& line, bool& end, std::string& erro
         error = std::strerror(errno);
         return false;
       }
+      bufferAt_ += filled_;
       at_ = 0;
       filled_ = static_cast<std::size_t>(n);
       if (n == 0) {
@@ -131,7 +132,6 @@ bool ScriptReader::NextLine(std::string_view& line, bool& end, std::string& erro
     const char* newline = static_cast<const char*>(std::memchr(begin, '\n', filled_ - at_));
     std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - begin) : filled_ - at_;
     at_ += length + (newline != nullptr ? 1 : 0);
-    consumed_ += length + (newline != nullptr ? 1 : 0);
     if (newline != nullptr && partial_.empty()) {
       line = std::string_view(begin, length);
       return true;
@@ -152,7 +152,7 @@ bool ScriptReader::Rewind(std::string& error) {
     return false;
   }
   at_ = filled_ = 0;
-  consumed_ = 0;
+  bufferAt_ = 0;
   parse_ = ScriptParse{};
   done_ = false;
   return true;
@@ -160,9 +160,13 @@ bool ScriptReader::Rewind(std::string& error) {
 
 bool ScriptReader::Check(Script& script, std::string& error) {
   if (!Rewind(error)) return false;
-  std::vector<ScriptEvent> scratch;
+  ScriptEvents scratch;
   kept_.clear();
-  kept_.reserve(kKeptEvents + 64);
+  // Room for as many events as the file can hold (a click line of 10
+  // bytes gives 3), so that the events are never moved as they grow.
+  struct stat st {};
+  uint64_t bytes = fstat(fd_, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  kept_.reserve(static_cast<std::size_t>(std::min<uint64_t>(kKeptEvents + 16, bytes / 3 + 16)));
   bool keeping = true;
   for (;;) {
     std::string_view line;
@@ -176,7 +180,7 @@ bool ScriptReader::Check(Script& script, std::string& error) {
     if (!ParseScriptLine(parse_, line, keeping ? kept_ : scratch, error)) return false;
     if (keeping && kept_.size() >= kKeptEvents) {
       keeping = false;
-      resumeAt_ = consumed_;
+      resumeAt_ = Consumed();
       resumeParse_ = parse_;
     }
   }
@@ -198,19 +202,19 @@ bool ScriptReader::Check(Script& script, std::string& error) {
     return false;
   }
   at_ = filled_ = 0;
-  consumed_ = resumeAt_;
+  bufferAt_ = resumeAt_;
   parse_ = resumeParse_;
   done_ = false;
   return true;
 }
 
-const std::vector<ScriptEvent>& ScriptReader::Refill() {
-  std::vector<ScriptEvent>& events = events_;
+const ScriptEvents& ScriptReader::Refill() {
+  ScriptEvents& events = events_;
   events.clear();
   if (!keptHandedOut_) {
     keptHandedOut_ = true;
     events.swap(kept_);
-    std::vector<ScriptEvent>().swap(kept_);
+    ScriptEvents().swap(kept_);
     return events;
   }
   std::string error;

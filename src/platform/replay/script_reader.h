@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,9 +14,8 @@ namespace orvex {
 constexpr std::size_t kScriptBuffer = 64 * 1024;
 constexpr uint64_t kMaxSpooledScript = uint64_t{1} << 30;
 // The events of a script's first lines that its check keeps for the run,
-// so that a short script is read only once. Few, since every page of
-// memory a run touches costs more than reading its lines a second time.
-constexpr std::size_t kKeptEvents = 1024;  // 64 KiB
+// so that a script of ordinary length is read only once.
+constexpr std::size_t kKeptEvents = std::size_t{1} << 14;  // 384 KiB
 
 // A script file read as the run goes, so that memory does not grow with
 // its length: the whole file is checked first, keeping the events of its
@@ -43,13 +43,26 @@ class ScriptReader {
 
   // The next events of the file (none at its end), kept until the next
   // call. Throws ScriptReadFailed when the file no longer reads as it did.
-  const std::vector<ScriptEvent>& Refill();
+  const ScriptEvents& Refill();
 
  private:
   // The next line of the file without its '\n', valid until the next call;
   // one longer than a script line may be is cut just past that length.
   // `end` tells that there was none left.
-  bool NextLine(std::string_view& line, bool& end, std::string& error);
+  bool NextLine(std::string_view& line, bool& end, std::string& error) {
+    // Most lines lie whole in the buffer.
+    const char* begin = buffer_.get() + at_;
+    const void* newline = at_ < filled_ ? std::memchr(begin, '\n', filled_ - at_) : nullptr;
+    if (newline == nullptr) return NextLineAcross(line, end, error);
+    std::size_t length = static_cast<std::size_t>(static_cast<const char*>(newline) - begin);
+    at_ += length + 1;
+    line = std::string_view(begin, length);
+    end = false;
+    return true;
+  }
+  // NextLine where the line is not whole in the buffer.
+  bool NextLineAcross(std::string_view& line, bool& end, std::string& error);
+  uint64_t Consumed() const { return bufferAt_ + at_; }  // bytes of the file taken by NextLine
   // Back to the top of the file.
   bool Rewind(std::string& error);
 
@@ -59,10 +72,10 @@ class ScriptReader {
   bool done_ = false;
   std::unique_ptr<char[]> buffer_;  // kScriptBuffer bytes, left unfilled until read
   std::size_t at_ = 0, filled_ = 0;
+  uint64_t bufferAt_ = 0;  // where in the file the buffer starts
   std::string partial_;  // a line cut by the end of the buffer
-  std::vector<ScriptEvent> events_;
-  uint64_t consumed_ = 0;  // bytes of the file taken by NextLine
-  std::vector<ScriptEvent> kept_;
+  ScriptEvents events_;
+  ScriptEvents kept_;
   bool keptAll_ = false, keptHandedOut_ = false;
   // Where the lines beyond the kept ones start, and the parse there.
   uint64_t resumeAt_ = 0;
