@@ -5,8 +5,6 @@
 
 namespace orvex {
 
-uint8_t SpritePixel(Program& p, int i, int j) { return GetPixel(p.screen(), kPreviewLeft + i, kPreviewTop + j); }
-
 void PlotCell(Program& p, int16_t i, int16_t j, uint16_t colour) {
   GraphicsSurface& s = p.screen();
   int c = p.state.cellSize;

@@ -1,9 +1,10 @@
 #pragma once
 #include <cstdint>
 
-namespace orvex {
+#include "canvas/program.h"
+#include "platform/surface.h"
 
-struct Program;
+namespace orvex {
 
 // The grid's top-left pixel and the preview's pixel of sprite pixel (0, 0).
 // The preview is the sprite's only storage: sprite pixel (i, j) is read as
@@ -11,8 +12,11 @@ struct Program;
 constexpr int kGridLeft = 2, kGridTop = 35;
 constexpr int kPreviewLeft = 250, kPreviewTop = 37;
 
-// Sprite pixel (i, j), read from the preview.
-uint8_t SpritePixel(Program& p, int i, int j);
+// Sprite pixel (i, j), read from the preview. Inline: DRAW reads one at
+// every poll of a drag.
+inline uint8_t SpritePixel(Program& p, int i, int j) {
+  return GetPixel(p.screen(), kPreviewLeft + i, kPreviewTop + j);
+}
 
 // Paints zoomed cell (i, j) and its preview pixel; checks no range and
 // leaves the pointer alone (callers hide it).

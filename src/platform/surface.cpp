@@ -9,8 +9,10 @@
 
 namespace orvex {
 
+void GraphicsNotInitialized() { throw ProgramStop{1, "BGI Error: Graphics not initialized (use InitGraph)\n"}; }
+
 void RequireGraphics(const GraphicsSurface& s) {
-  if (!s.graphicsMode) throw ProgramStop{1, "BGI Error: Graphics not initialized (use InitGraph)\n"};
+  if (!s.graphicsMode) GraphicsNotInitialized();
 }
 
 int16_t InstallUserDriver(GraphicsSurface& s, std::string_view /*name*/, DetectRoutine detect) {
@@ -205,13 +207,6 @@ void PutPixel(GraphicsSurface& s, int x, int y, int colour) {
   RequireGraphics(s);
   ++s.generation;
   PlotClipped(s, x, y, colour & 0xFF);
-}
-
-uint8_t GetPixel(const GraphicsSurface& s, int x, int y) {
-  RequireGraphics(s);
-  long ax = long{x} + s.view.x1, ay = long{y} + s.view.y1;
-  if (ax < 0 || ay < 0 || ax >= kScreenWidth || ay >= kScreenHeight) return 0;
-  return s.pixels[static_cast<std::size_t>(ay * kScreenWidth + ax)];
 }
 
 void FillEllipse(GraphicsSurface& s, int x, int y, int rx, int ry) {

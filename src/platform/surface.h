@@ -76,7 +76,14 @@ void Bar(GraphicsSurface& s, int x1, int y1, int x2, int y2);
 void Bar3D(GraphicsSurface& s, int x1, int y1, int x2, int y2, int depth, bool top);
 void Line(GraphicsSurface& s, int x1, int y1, int x2, int y2);
 void PutPixel(GraphicsSurface& s, int x, int y, int colour);
-uint8_t GetPixel(const GraphicsSurface& s, int x, int y);
+[[noreturn]] void GraphicsNotInitialized();
+// Inline: the editor reads a pixel of the preview at every poll.
+inline uint8_t GetPixel(const GraphicsSurface& s, int x, int y) {
+  if (!s.graphicsMode) GraphicsNotInitialized();
+  long ax = long{x} + s.view.x1, ay = long{y} + s.view.y1;
+  if (ax < 0 || ay < 0 || ax >= kScreenWidth || ay >= kScreenHeight) return 0;
+  return s.pixels[static_cast<std::size_t>(ay * kScreenWidth + ax)];
+}
 void FillEllipse(GraphicsSurface& s, int x, int y, int rx, int ry);
 
 // Text: the four stroked fonts at sizes 1 to 4, and the 8 x 8 default font.
