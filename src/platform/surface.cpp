@@ -119,9 +119,22 @@ void FillRect(GraphicsSurface& s, long x1, long y1, long x2, long y2, int colour
   y1 = std::max(y1 + s.view.y1, c.y1);
   y2 = std::min(y2 + s.view.y1, c.y2);
   if (x1 > x2 || y1 > y2) return;
-  for (long y = y1; y <= y2; ++y) {
-    std::memset(&s.pixels[static_cast<std::size_t>(y * kScreenWidth + x1)], colour,
-                static_cast<std::size_t>(x2 - x1 + 1));
+  const auto width = static_cast<std::size_t>(x2 - x1 + 1);
+  const auto fill = static_cast<uint8_t>(colour);
+  uint8_t* row = &s.pixels[static_cast<std::size_t>(y1 * kScreenWidth + x1)];
+  // The cells of a zoomed sprite are rows of 4 to 16 pixels: two
+  // overlapping word stores cost less than a call of memset each.
+  const uint64_t eight = 0x0101010101010101u * fill;
+  for (long y = y1; y <= y2; ++y, row += kScreenWidth) {
+    if (width >= 8 && width <= 16) {
+      std::memcpy(row, &eight, 8);
+      std::memcpy(row + width - 8, &eight, 8);
+    } else if (width >= 4 && width < 8) {
+      std::memcpy(row, &eight, 4);
+      std::memcpy(row + width - 4, &eight, 4);
+    } else {
+      std::memset(row, fill, width);
+    }
   }
 }
 

@@ -74,12 +74,19 @@ void ReplayDevices::ApplyDue(Machine& m, uint64_t until) {
 }
 
 void ReplayDevices::MouseCall(Machine& m, Registers& r) {
-  // Most calls are the reads of polls with nothing due: kept free of calls.
-  if (r.ax == 3 && now_ < nextDue_ && now_ <= script_.endTime && film_ == nullptr) {
-    MouseInterrupt(m.mouse, r);
-    appliedAtRead_ = applied_;
-    ++now_;
-    return;
+  // Most calls come with nothing due: the reads of polls, and the pointer
+  // hidden and shown around drawing.
+  if (now_ < nextDue_ && film_ == nullptr) {
+    if (r.ax != 3) {
+      MouseInterrupt(m.mouse, r);
+      return;
+    }
+    if (now_ <= script_.endTime) {
+      MouseInterrupt(m.mouse, r);
+      appliedAtRead_ = applied_;
+      ++now_;
+      return;
+    }
   }
   MouseCallInFull(m, r);
 }

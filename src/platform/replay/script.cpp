@@ -1,6 +1,8 @@
 #include "platform/replay/script.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <unordered_map>
 
@@ -118,56 +120,86 @@ Words Split(std::string_view line) {
   return w;
 }
 
-// The digits from `at` up to `stop` (the line's end when 0) as a number
-// of at most `limit`; `at` ends on the stop. False for anything else.
-bool PlainNumber(const char*& at, const char* end, char stop, uint64_t limit, uint64_t& value) {
-  const char* c = at;
-  const char* last = end - c > 13 ? c + 13 : end;  // no number has more digits
-  uint64_t v = 0;
-  for (; c != last; ++c) {
-    auto digit = static_cast<unsigned char>(*c - '0');
-    if (digit > 9) break;
-    v = v * 10 + digit;
-  }
-  bool good = c != at && v <= limit && (stop == 0 ? c == end : c != end && *c == stop);
-  at = c;
-  value = v;
-  return good;
-}
-
-bool Starts(const char* at, const char* end, std::string_view word) {
-  return static_cast<std::size_t>(end - at) >= word.size() && std::equal(word.begin(), word.end(), at);
-}
-
-// The lines long scripts are made of, written plainly (no blank before the
-// command, one space between words), read without splitting them into
+// The plain lines long scripts are made of: no blank before the command,
+// one space between words. They are read here without splitting them into
 // words; any other line, good or bad, is left to the full reading, which
-// gives these the same events. False when the line was left.
-bool ParsePlainLine(ScriptParse& p, std::string_view line, ScriptEvents& out) {
-  const char* at = line.data();
-  const char* end = at + line.size();
-  auto add = [&](ScriptEvent::Kind kind, int a, int b) { out.Add(kind, p.now, p.line, a, b); };
+// gives these the same events.
+enum class Plain : uint8_t { None, Wait, Move, Click, Press, Release };
+
+struct PlainRead {
+  Plain what = Plain::None;
   uint64_t x = 0, y = 0;
-  if (Starts(at, end, "wait ")) {
-    at += 5;
-    if (!PlainNumber(at, end, 0, kLongestScript, x) || p.now + x > kLongestScript) return false;
-    p.now += x;
-  } else if (Starts(at, end, "move ") || Starts(at, end, "click ")) {
-    bool click = *at == 'c';
-    at += click ? 6 : 5;
-    if (!PlainNumber(at, end, ' ', 320, x) || !PlainNumber(++at, end, 0, 200, y) || x < 1 || y < 1) return false;
-    add(ScriptEvent::Move, static_cast<int>(x), static_cast<int>(y));
-    if (click) {
-      add(ScriptEvent::Press, 0, 0);
-      p.now += 50;
-      add(ScriptEvent::Release, 0, 0);
-    }
-  } else if (line == "press left" || line == "release left") {
-    add(*at == 'p' ? ScriptEvent::Press : ScriptEvent::Release, 0, 0);
-  } else {
-    return false;
+  const char* end = nullptr;  // on the character that ends the line
+};
+
+// The digits at `c` as a number: on the first character after them, or
+// null when there are none or more than any number has.
+struct Digits {
+  const char* next;
+  uint64_t value;
+};
+inline Digits ReadDigits(const char* c, const char* end) {
+  const char* first = c;
+  const char* last = end - c > 13 ? c + 14 : end;
+  uint64_t v = 0;
+  for (; c != last && static_cast<unsigned char>(*c - '0') <= 9; ++c) v = v * 10 + static_cast<uint64_t>(*c - '0');
+  return {c == first || c - first > 13 ? nullptr : c, v};
+}
+
+// The plain line at `c`, ended by `eol`, or by `end` when `eol` is 0.
+inline PlainRead ReadPlainLine(const char* c, const char* end, char eol) {
+  auto endsAt = [&](const char* at) { return eol == 0 ? at == end : at != end && *at == eol; };
+  auto word = [&](std::string_view w) {
+    return static_cast<std::size_t>(end - c) >= w.size() && std::equal(w.begin(), w.end(), c);
+  };
+  PlainRead r;
+  if (word("wait ")) {
+    Digits ms = ReadDigits(c + 5, end);
+    if (ms.next != nullptr && endsAt(ms.next) && ms.value <= kLongestScript) r = {Plain::Wait, ms.value, 0, ms.next};
+  } else if (word("move ") || word("click ")) {
+    bool click = *c == 'c';
+    Digits x = ReadDigits(c + (click ? 6 : 5), end);
+    if (x.next == nullptr || x.next == end || *x.next != ' ') return r;
+    Digits y = ReadDigits(x.next + 1, end);
+    if (y.next != nullptr && endsAt(y.next) && x.value >= 1 && x.value <= 320 && y.value >= 1 && y.value <= 200)
+      r = {click ? Plain::Click : Plain::Move, x.value, y.value, y.next};
+  } else if (word("press left") && endsAt(c + 10)) {
+    r = {Plain::Press, 0, 0, c + 10};
+  } else if (word("release left") && endsAt(c + 12)) {
+    r = {Plain::Release, 0, 0, c + 12};
   }
-  p.pastFirstLines = true;
+  return r;
+}
+
+// The events of a plain line; false, with nothing changed, for a wait past
+// the longest script, which the full reading reports.
+inline bool TakePlainLine(const PlainRead& r, uint64_t& now, uint64_t line, ScriptEvents* out) {
+  auto add = [&](ScriptEvent::Kind kind, uint64_t x = 0, uint64_t y = 0) {
+    if (out != nullptr) out->Add(kind, now, line, static_cast<int>(x), static_cast<int>(y));
+  };
+  switch (r.what) {
+    case Plain::None:
+      return false;
+    case Plain::Wait:
+      if (now + r.x > kLongestScript) return false;
+      now += r.x;
+      break;
+    case Plain::Move:
+      add(ScriptEvent::Move, r.x, r.y);
+      break;
+    case Plain::Click:
+      add(ScriptEvent::Move, r.x, r.y);
+      add(ScriptEvent::Press);
+      now += 50;
+      add(ScriptEvent::Release);
+      break;
+    case Plain::Press:
+      add(ScriptEvent::Press);
+      break;
+    case Plain::Release:
+      add(ScriptEvent::Release);
+      break;
+  }
   return true;
 }
 
@@ -287,7 +319,29 @@ namespace {
 
 bool ParseScriptLine(ScriptParse& p, std::string_view line, ScriptEvents& out, std::string& error) {
   ++p.line;
-  return ParsePlainLine(p, line, out) || ParseAnyLine(p, line, out, error);
+  if (TakePlainLine(ReadPlainLine(line.data(), line.data() + line.size(), 0), p.now, p.line, &out)) {
+    p.pastFirstLines = true;
+    return true;
+  }
+  return ParseAnyLine(p, line, out, error);
+}
+
+std::size_t ParsePlainLines(ScriptParse& p, std::string_view text, ScriptEvents* out, std::size_t room) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* at = begin;
+  // Kept in locals: the events written could alias the parse's fields.
+  uint64_t now = p.now, line = p.line;
+  while (out == nullptr || out->size() < room) {
+    PlainRead r = ReadPlainLine(at, end, '\n');
+    if (!TakePlainLine(r, now, line + 1, out)) break;
+    ++line;
+    at = r.end + 1;
+  }
+  if (line != p.line) p.pastFirstLines = true;
+  p.now = now;
+  p.line = line;
+  return static_cast<std::size_t>(at - begin);
 }
 
 bool ParseScript(const std::string& text, Script& script, std::string& error) {
@@ -295,6 +349,8 @@ bool ParseScript(const std::string& text, Script& script, std::string& error) {
   ScriptParse p;
   std::string_view rest = text;
   while (!rest.empty()) {
+    rest.remove_prefix(ParsePlainLines(p, rest, &script.events, SIZE_MAX));
+    if (rest.empty()) break;
     std::size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
