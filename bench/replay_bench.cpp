@@ -3,7 +3,7 @@
 // two minutes of idle editing and two minutes of random DRAW drags on a
 // 60 x 40 sprite. Each runs in this process (ReplayMain) and as its own
 // process (exec, loading and all), on a quiet machine and with one more core
-// kept busy. The virtual time is the one the run's log gives at its exit.
+// kept busy. The virtual time is the one a logged run gives at its exit.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -115,10 +115,13 @@ double ThreadCpuMs() {
 
 double Ms(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; }
 
-// CPU ms of one run in this process.
-double RunHere(const Session& s) {
+// CPU ms of one run in this process, -1 unless it exits 0. With `log`,
+// the run writes its log, which gives the session's virtual length.
+double RunHere(const Session& s, bool log = false) {
+  std::vector<std::string> args = {"orvex-replay", s.script.string()};
+  if (log) args = {"orvex-replay", "--log", s.log.string(), s.script.string()};
   double start = ThreadCpuMs();
-  int status = orvex::ReplayMain({"orvex-replay", "--log", s.log.string(), s.script.string()});
+  int status = orvex::ReplayMain(args);
   double used = ThreadCpuMs() - start;
   return status == 0 ? used : -1;
 }
@@ -141,8 +144,8 @@ double Spawn(std::vector<char*> argv) {
 
 // One run of the real executable.
 double RunProcess(const Session& s) {
-  std::string log = s.log.string(), script = s.script.string();
-  return Spawn({const_cast<char*>(ORVEX_REPLAY_PATH), const_cast<char*>("--log"), log.data(), script.data()});
+  std::string script = s.script.string();
+  return Spawn({const_cast<char*>(ORVEX_REPLAY_PATH), script.data()});
 }
 
 // One more core kept busy for as long as it lives.
@@ -170,12 +173,17 @@ class BusyCore {
 void BM_ReplaySpeed(benchmark::State& state) {
   bool drags = state.range(0) == 1, process = state.range(1) == 1, busy = state.range(2) == 1;
   Session s = drags ? Write("drags", DrawDrags()) : Write("idle", IdleEditing());
+  // The session's length, from one run's log; the timed runs write none,
+  // since writing a file costs the file system's time, not the replay's
+  // (creating the log adds about 0.3 ms here, cutting short an old one on
+  // ext4 up to 1 ms).
+  double end = RunHere(s, true) < 0 ? 0 : VirtualEnd(s.log);
+  if (end == 0) state.SkipWithError("the replay did not end with exit 0");
   BusyCore core(busy);
   double cpuMs = 0, virtualMs = 0;
   for (auto _ : state) {
     double used = process ? RunProcess(s) : RunHere(s);
-    double end = VirtualEnd(s.log);
-    if (used < 0 || end == 0) {
+    if (used < 0) {
       state.SkipWithError("the replay did not end with exit 0");
       break;
     }
