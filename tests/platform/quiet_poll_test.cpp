@@ -151,6 +151,9 @@ TEST(QuietPolls, PassingAtOnceChangesNothingARunShows) {
       // Closing the window while a button is held on the canvas.
       {"close", std::string(kNewSprite) + "click 10 23\nwait 20\nmove 40 50\npress left\nwait 300\nclose\nwait 700\n"
                 "shot @/c.png\nclick 298 120\nwait 300\n"},
+      // Lines due together: a move with a view, a move with the close box.
+      {"together", std::string(kNewSprite) + "click 10 23\nwait 5\nmove 40 50\npress left\nwait 30\nmove 60 70\n"
+                   "view @/v1.png\nwait 30\nmove 61 90\nclose\nwait 400\nview @/v2.png\nclick 298 120\nwait 300\n"},
       // The script ends in the middle of a quiet stretch.
       {"ended", std::string(kNewSprite) + "move 50 60\nwait 12345\n"},
       // Keys typed into the buffer while nothing reads them, and a held button beside the sprite.

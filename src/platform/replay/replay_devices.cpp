@@ -154,13 +154,21 @@ bool ReplayDevices::CloseRequestedInFull(Machine& m) {
 }
 
 void ReplayDevices::QuietPoll(Machine&) {
-  // Each skipped poll would read the mouse the quick way, answered as the
-  // last one, and then find no close due. The poll whose read ends where
-  // the next line is due runs as ever: its close test applies that line.
   // A line applied after the poll's read is input it has not seen yet; a
   // film looks at every moment: then the polls go one by one.
   if (applied_ != appliedAtRead_ || film_ != nullptr || nextDue_ == 0) return;
-  now_ = std::max(now_, std::min(nextDue_ - 1, script_.endTime + 1));
+  // Each skipped poll would read the mouse the quick way, answered as the
+  // last one, and then find no close due. The poll whose read ends where
+  // the next lines are due would apply them in its close test and, with
+  // its stale read, change nothing again: it is skipped too, unless those
+  // lines close the window, which its close test would act on.
+  uint64_t until = nextDue_ - 1;
+  if (next_ < events_->size() && (*events_)[next_].time == nextDue_) {
+    std::size_t i = next_;
+    while (i < events_->size() && (*events_)[i].time == nextDue_ && (*events_)[i].kind != ScriptEvent::Close) ++i;
+    if (i < events_->size() && (*events_)[i].time != nextDue_) until = nextDue_;
+  }
+  now_ = std::max(now_, std::min(until, script_.endTime + 1));
 }
 
 uint32_t ReplayDevices::TimeOfDay(Machine& m) {
