@@ -144,6 +144,11 @@ __extension__ typedef __int128 Wide;
 // reach the clip rectangle, so any coordinates cost at most a screen's width.
 void DrawLine(GraphicsSurface& s, long x1, long y1, long x2, long y2, int colour) {
   long dx = x2 - x1, dy = y2 - y1;
+  // A level or upright line is the rectangle it covers, clipped the same.
+  if (dx == 0 || dy == 0) {
+    FillRect(s, x1, y1, x2, y2, colour);
+    return;
+  }
   long adx = std::labs(dx), ady = std::labs(dy);
   bool xMajor = adx >= ady;
   long major = xMajor ? adx : ady, minor = xMajor ? ady : adx;

@@ -101,6 +101,40 @@ TEST(Clipping, NothingIsWrittenOutsideTheScreen) {
   }
 }
 
+// Lines in a viewport, with and without clipping, against the pixels of
+// their points plotted one by one: level, upright and sloped, from inside,
+// across the viewport's edges and from far outside the screen.
+TEST(Clipping, LinesInAViewportKeepTheirPointsThatMayShow) {
+  struct Case {
+    int x1, y1, x2, y2;
+  } cases[] = {{5, 5, 40, 5},      {40, 5, 5, 5},     {-20, 10, 200, 10},  {10, -30, 10, 300},  {0, 0, 0, 0},
+               {-5, -5, -5, -5},   {90, 60, 95, 60},  {3, 70, 3, -70},     {-9, -9, 120, 77},   {100, 2, -50, 40},
+               {-100000, 7, 100000, 7}, {12, 100000, 12, -100000}, {0, 59, 319, 59}, {200, 100, 400, 100}};
+  for (bool clip : {true, false}) {
+    for (const Case& c : cases) {
+      GraphicsSurface drawn = Ready(), plotted = Ready();
+      for (GraphicsSurface* s : {&drawn, &plotted}) SetViewPort(*s, 30, 40, 129, 99, clip);
+      SetColor(drawn, 9);
+      Line(drawn, c.x1, c.y1, c.x2, c.y2);
+      // The same points, each as a pixel of its own.
+      long dx = long{c.x2} - c.x1, dy = long{c.y2} - c.y1;
+      long steps = std::max(std::labs(dx), std::labs(dy));
+      for (long k = 0; k <= steps; ++k) {
+        auto along = [&](long from, long d) {
+          if (steps == 0) return from;
+          __extension__ __int128 t = (2 * static_cast<__int128>(k) * std::labs(d) + steps) / (2 * steps);
+          return from + (d < 0 ? -1 : 1) * static_cast<long>(t);
+        };
+        long x = along(c.x1, dx), y = along(c.y1, dy);
+        if (x < -400 || x > 400 || y < -400 || y > 400) continue;  // cannot show
+        PutPixel(plotted, static_cast<int>(x), static_cast<int>(y), 9);
+      }
+      EXPECT_TRUE(drawn.pixels == plotted.pixels) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2
+                                                  << (clip ? " clipped" : " unclipped");
+    }
+  }
+}
+
 TEST(Clipping, ReadsOutsideTheScreenGiveZero) {
   GraphicsSurface s = Ready();
   s.pixels.fill(5);
