@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/machine.h"
 #include "platform/output_file.h"
@@ -69,6 +71,21 @@ constexpr const char* kHelpEnd =
 
 constexpr int kFailed = 125;
 
+// Messages go out through stdio, in one write each: the C++ streams would
+// cost every run the set-up of their locale.
+void Say(std::FILE* to, std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (std::string_view piece : pieces) text += piece;
+  std::fwrite(text.data(), 1, text.size(), to);
+}
+
+// A number as the streams would show it: 0.5, 2, 1e-300.
+std::string Shortest(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 struct Options {
   std::string logPath;
   std::string filmPath;
@@ -81,7 +98,7 @@ struct Options {
 // Options come before SCRIPT; everything after it goes to the program.
 int ParseOptions(const std::vector<std::string>& argv, Options& options) {
   auto usageError = [](const std::string& message) {
-    std::cerr << kProgram << ": " << message << "\n" << kUsage << "Try 'orvex-replay --help' for more information.\n";
+    Say(stderr, {kProgram, ": ", message, "\n", kUsage, "Try 'orvex-replay --help' for more information.\n"});
     return kFailed;
   };
   std::size_t at = 1;
@@ -92,15 +109,15 @@ int ParseOptions(const std::vector<std::string>& argv, Options& options) {
       break;
     }
     if (a == "-h" || a == "--help") {
-      std::cout << kUsage << kHelp << "A script line holds at most " << kMaxScriptLine << " bytes. The type-ahead buffer\n"
-                << "holds " << Keyboard::kCapacity
-                << " codes: a character takes one, an extended key (an arrow, a function\n"
-                   "key) two; a key typed into a full buffer is lost, with a warning.\n"
-                << kHelpEnd;
+      Say(stdout, {kUsage, kHelp, "A script line holds at most ", std::to_string(kMaxScriptLine),
+                   " bytes. The type-ahead buffer\nholds ", std::to_string(Keyboard::kCapacity),
+                   " codes: a character takes one, an extended key (an arrow, a function\n"
+                   "key) two; a key typed into a full buffer is lost, with a warning.\n",
+                   kHelpEnd});
       return -1;
     }
     if (a == "--version") {
-      std::cout << kProgram << " " << ORVEX_VERSION << "\n";
+      Say(stdout, {kProgram, " ", ORVEX_VERSION, "\n"});
       return -1;
     }
     // An option takes its value as --NAME=VALUE or as the next word.
@@ -161,16 +178,16 @@ int ReplayMain(const std::vector<std::string>& argv) {
   Script script;
   std::string error;
   if (!(fromInput ? reader.OpenStandardInput(error) : reader.Open(scriptPath, error))) {
-    std::cerr << kProgram << ": cannot read the script " << scriptName << ": " << error << "\n";
+    Say(stderr, {kProgram, ": cannot read the script ", scriptName, ": ", error, "\n"});
     return kFailed;
   }
   if (!reader.Check(script, error)) {
-    std::cerr << prefix << error << "\n";
+    Say(stderr, {prefix, error, "\n"});
     return kFailed;
   }
   if (!options.filmPath.empty() && static_cast<double>(script.endTime) / options.film.speed > kLongestFilmMs) {
-    std::cerr << kProgram << ": the film would last more than 34 years: " << script.endTime
-              << " ms of script at --film-speed " << options.film.speed << "\n";
+    Say(stderr, {kProgram, ": the film would last more than 34 years: ", std::to_string(script.endTime),
+                 " ms of script at --film-speed ", Shortest(options.film.speed), "\n"});
     return kFailed;
   }
   std::FILE* log = nullptr;
@@ -178,7 +195,7 @@ int ReplayMain(const std::vector<std::string>& argv) {
     int fd = OpenOutputFile(options.logPath, error);
     if (fd < 0 || (log = fdopen(fd, "w")) == nullptr) {
       if (fd >= 0) close(fd);
-      std::cerr << kProgram << ": cannot write the log " << options.logPath << ": " << error << "\n";
+      Say(stderr, {kProgram, ": cannot write the log ", options.logPath, ": ", error, "\n"});
       return kFailed;
     }
   }
@@ -187,7 +204,7 @@ int ReplayMain(const std::vector<std::string>& argv) {
   std::unique_ptr<Film> film;
   if (!options.filmPath.empty()) film = std::make_unique<Film>();
   if (film != nullptr && !film->Open(options.filmPath, options.film, error)) {
-    std::cerr << kProgram << ": " << error << "\n";
+    Say(stderr, {kProgram, ": ", error, "\n"});
     if (log != nullptr) std::fclose(log);
     return kFailed;
   }
@@ -202,13 +219,14 @@ int ReplayMain(const std::vector<std::string>& argv) {
     status = RunProgram(machine, std::move(options.args));
     devices.LogEvent("exit " + std::to_string(status));
   } catch (const ReplayEnded&) {
-    std::cerr << kProgram << ": script ended at " << script.endTime << " ms with the program still running\n";
+    Say(stderr,
+        {kProgram, ": script ended at ", std::to_string(script.endTime), " ms with the program still running\n"});
     status = 124;
   } catch (const ReplayShotFailed& failed) {
-    std::cerr << prefix << failed.message << "\n";
+    Say(stderr, {prefix, failed.message, "\n"});
     status = kFailed;
   } catch (const ScriptReadFailed& failed) {
-    std::cerr << prefix << failed.message << "\n";
+    Say(stderr, {prefix, failed.message, "\n"});
     status = kFailed;
   }
   if (!options.filmPath.empty()) {
@@ -216,12 +234,12 @@ int ReplayMain(const std::vector<std::string>& argv) {
     uint64_t end = status == 124 ? std::min(devices.now(), script.endTime) : devices.now();
     film->Observe(machine, end);
     if (!film->Close(end, error)) {
-      std::cerr << kProgram << ": " << error << " " << options.filmPath << "\n";
+      Say(stderr, {kProgram, ": ", error, " ", options.filmPath, "\n"});
       if (status == 0) status = kFailed;
     }
   }
   if (log != nullptr && std::fclose(log) != 0) {
-    std::cerr << kProgram << ": cannot write the log " << options.logPath << "\n";
+    Say(stderr, {kProgram, ": cannot write the log ", options.logPath, "\n"});
     if (status == 0) status = kFailed;
   }
   return status;

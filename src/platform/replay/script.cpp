@@ -139,6 +139,17 @@ struct Digits {
   uint64_t value;
 };
 inline Digits ReadDigits(const char* c, const char* end) {
+  // Most numbers of a long script have one to three digits: read unrolled
+  // where the text surely goes on past them.
+  if (end - c >= 4) {
+    auto digit = [c](int i) { return static_cast<unsigned>(static_cast<unsigned char>(c[i] - '0')); };
+    unsigned d0 = digit(0), d1 = digit(1);
+    if (d0 > 9) return {nullptr, 0};
+    if (d1 > 9) return {c + 1, d0};
+    unsigned d2 = digit(2);
+    if (d2 > 9) return {c + 2, d0 * 10 + d1};
+    if (digit(3) > 9) return {c + 3, d0 * 100 + d1 * 10 + d2};
+  }
   const char* first = c;
   const char* last = end - c > 13 ? c + 14 : end;
   uint64_t v = 0;
