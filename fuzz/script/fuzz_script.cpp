@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -53,6 +54,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   } else {
     Require(error.rfind("line ", 0) == 0);
+  }
+
+  // Plain lines are read by a quick way of their own; with a blank before
+  // every line none is plain, and all must read the same (a first line's
+  // byte order mark would no longer lead its line, and a line may grow
+  // past the longest, so not with those).
+  std::string spaced;
+  bool comparable = text.rfind("\xEF\xBB\xBF", 0) != 0;
+  for (std::size_t at = 0; at < text.size() && comparable;) {
+    std::size_t end = std::min(text.find('\n', at), text.size());
+    comparable = end - at < orvex::kMaxScriptLine;
+    spaced += " " + text.substr(at, end - at) + (end < text.size() ? "\n" : "");
+    at = end + 1;
+  }
+  if (comparable) {
+    orvex::Script full;
+    std::string fullError;
+    Require(orvex::ParseScript(spaced, full, fullError) == parsed);
+    if (!parsed) Require(fullError == error);
+    if (parsed) {
+      Require(full.events.size() == script.events.size() && full.endTime == script.endTime &&
+              full.noMouse == script.noMouse && full.noVga == script.noVga && full.clock == script.clock);
+      for (std::size_t i = 0; i < full.events.size(); ++i)
+        Require(Same(full.events, full.events[i], script.events, script.events[i]));
+    }
   }
 
   int fd = open(ScratchFile().c_str(), O_WRONLY | O_TRUNC);
