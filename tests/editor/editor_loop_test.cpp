@@ -12,6 +12,7 @@
 #include "platform/replay/replay_devices.h"
 #include "platform/replay/script.h"
 #include "shell/startup.h"
+#include "support/forwarding_devices.h"
 #include "support/program_fixture.h"
 #include "support/replay_harness.h"
 #include "ui/message_panel.h"
@@ -336,19 +337,10 @@ TEST(EditorLoop, CellsUnderThePointer) {
 }
 
 // The headless devices with a window whose close box is clicked once, at
-// `closeAt` ms.
-class ClosingDevices final : public Devices {
+// `closeAt` ms; as on a desktop, every poll is taken.
+class ClosingDevices final : public test::ForwardingDevices {
  public:
-  ClosingDevices(const Script& script, uint64_t closeAt) : inner_(script, nullptr, stdout), closeAt_(closeAt) {}
-  void MouseCall(Machine& m, Registers& r) override { inner_.MouseCall(m, r); }
-  bool KeyPressed(Machine& m) override { return inner_.KeyPressed(m); }
-  uint8_t ReadKey(Machine& m) override { return inner_.ReadKey(m); }
-  void Delay(Machine& m, uint32_t ms) override { inner_.Delay(m, ms); }
-  void Sound(Machine& m, uint16_t hz) override { inner_.Sound(m, hz); }
-  void NoSound(Machine& m) override { inner_.NoSound(m); }
-  uint32_t TimeOfDay(Machine& m) override { return inner_.TimeOfDay(m); }
-  void ConsoleWrite(Machine& m, std::string_view text) override { inner_.ConsoleWrite(m, text); }
-  void ClearTextScreen(Machine& m) override { inner_.ClearTextScreen(m); }
+  ClosingDevices(ReplayDevices& inner, uint64_t closeAt) : ForwardingDevices(inner, false), closeAt_(closeAt) {}
   bool CloseRequested(Machine&) override {
     if (closed_ || inner_.now() < closeAt_) return false;
     closed_ = true;
@@ -356,7 +348,6 @@ class ClosingDevices final : public Devices {
   }
 
  private:
-  ReplayDevices inner_;
   uint64_t closeAt_;
   bool closed_ = false;
 };
@@ -383,7 +374,8 @@ TEST(EditorLoop, ClosingTheWindowIsAClickOnExit) {
     Script script;
     std::string error;
     ASSERT_TRUE(ParseScript(std::string("wait 10\n") + c.script, script, error)) << error;
-    ClosingDevices devices(script, 1500);
+    ReplayDevices replay(script, nullptr, stdout);
+    ClosingDevices devices(replay, 1500);
     Machine machine(devices);
     Program p(machine, {});
     test::StartWorkspace(p);

@@ -14,6 +14,7 @@
 #include "platform/replay/replay_devices.h"
 #include "platform/replay/script.h"
 #include "shell/startup.h"
+#include "support/forwarding_devices.h"
 
 namespace orvex {
 namespace {
@@ -22,31 +23,15 @@ namespace fs = std::filesystem;
 
 // The replay devices, counting the program's calls of the mouse; with
 // `oneByOne` every poll is taken, as a platform on real time takes them.
-class Counted final : public Devices {
+class Counted final : public test::ForwardingDevices {
  public:
-  Counted(ReplayDevices& d, bool oneByOne) : d_(d), oneByOne_(oneByOne) {}
+  Counted(ReplayDevices& d, bool oneByOne) : ForwardingDevices(d, !oneByOne) {}
   void MouseCall(Machine& m, Registers& r) override {
     ++calls;
-    d_.MouseCall(m, r);
-  }
-  bool KeyPressed(Machine& m) override { return d_.KeyPressed(m); }
-  uint8_t ReadKey(Machine& m) override { return d_.ReadKey(m); }
-  void Delay(Machine& m, uint32_t ms) override { d_.Delay(m, ms); }
-  void Sound(Machine& m, uint16_t hz) override { d_.Sound(m, hz); }
-  void NoSound(Machine& m) override { d_.NoSound(m); }
-  uint32_t TimeOfDay(Machine& m) override { return d_.TimeOfDay(m); }
-  void ConsoleWrite(Machine& m, std::string_view text) override { d_.ConsoleWrite(m, text); }
-  void ClearTextScreen(Machine& m) override { d_.ClearTextScreen(m); }
-  bool CloseRequested(Machine& m) override { return d_.CloseRequested(m); }
-  void QuietPoll(Machine& m) override {
-    if (!oneByOne_) d_.QuietPoll(m);
+    inner_.MouseCall(m, r);
   }
 
   uint64_t calls = 0;
-
- private:
-  ReplayDevices& d_;
-  bool oneByOne_;
 };
 
 struct Outcome {
