@@ -169,8 +169,9 @@ void DrawLine(GraphicsSurface& s, long x1, long y1, long x2, long y2, int colour
   }
   if (kFrom > kTo) return;
   // The minor step at k is (2*k*minor + major) / (2*major), rounded down:
-  // divided once at the first visible k, then carried along.
-  const long period = std::max(2 * major, 1L);
+  // divided once at the first visible k, then carried along. Both axes
+  // move here, so major is at least 1.
+  const long period = 2 * major;
   const Wide first = 2 * Wide{kFrom} * minor + major;
   long m = static_cast<long>(first / period), rest = static_cast<long>(first % period);
   for (long k = kFrom; k <= kTo; ++k, rest += 2 * minor) {
