@@ -21,30 +21,29 @@ build="$root/build/bench"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVEX_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target orvex orvex-trivial-window orvex-desktop-probe >/dev/null
 
-# A display number nobody holds.
-display=60
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-
 results="$(mktemp)"
-trap 'rm -f "$results"' EXIT
+numbers="$(mktemp)"
+trap 'rm -f "$results" "$numbers"' EXIT
 
 # measure NAME SCREEN PROBE-OPTIONS -- PROGRAM ARGS...
 measure() {
   name="$1"
   screen="$2"
   shift 2
-  Xvfb ":$display" -screen 0 "${screen}x24" -br -nolisten tcp >/dev/null 2>&1 &
+  # The server picks a free display and writes its number once it is up.
+  : >"$numbers"
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -br -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
   server=$!
   tries=0
-  until DISPLAY=":$display" xdpyinfo >/dev/null 2>&1; do
+  until [ -s "$numbers" ]; do
     tries=$((tries + 1))
-    [ "$tries" -lt 200 ] || { echo "Xvfb did not start on :$display" >&2; exit 1; }
+    [ "$tries" -lt 200 ] && kill -0 "$server" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
     sleep 0.05
   done
+  display="$(head -n 1 "$numbers")"
   line="$(DISPLAY=":$display" "$build/bench/orvex-desktop-probe" "$@" || echo "failed")"
   kill "$server"
   wait "$server" 2>/dev/null || true
-  while [ -e "/tmp/.X$display-lock" ]; do sleep 0.05; done
   [ "$line" = failed ] && { echo "$name on $screen: no figures this round" >&2; return; }
   echo "$name $screen $line" >>"$results"
 }

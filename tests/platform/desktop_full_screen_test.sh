@@ -36,19 +36,13 @@ until_true() {
   done
 }
 
-# An X server on a display nobody holds; another run may take the same
-# number at the same moment, and then the next one is tried.
-display=61
-while :; do
-  while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-  Xvfb ":$display" -screen 0 1280x1024x24 -br -nolisten tcp >/dev/null 2>&1 &
-  server=$!
-  export DISPLAY=":$display"
-  until_true 'xdpyinfo >/dev/null 2>&1 || ! kill -0 "$server" 2>/dev/null' "Xvfb on $DISPLAY"
-  # Up, and the lock is its own: not a server that took the number first.
-  kill -0 "$server" 2>/dev/null && [ "$(tr -d ' ' <"/tmp/.X$display-lock")" = "$server" ] && break
-  display=$((display + 1))
-done
+# An X server on a display it picks itself; it writes the number once it
+# takes connections.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+server=$!
+until_true '[ -s "$work/display" ] || ! kill -0 "$server" 2>/dev/null' "Xvfb"
+kill -0 "$server" 2>/dev/null || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
 
 cd "$work"
 "$orvex" -s >out.txt 2>err.txt &

@@ -315,7 +315,7 @@ TEST(DesktopEnd, OutsideEndKeepsTheChangedSpriteInAFileLoadReads) {
     if (c.kept != nullptr && std::string(c.kept) == "RECOVER2.TPS")
       std::ofstream(dir / "RECOVER1.TPS", std::ios::binary) << earlier;
     test::VirtualDisplay display;
-    ASSERT_TRUE(display.ok()) << "no free display among :51 to :59";
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
     test::DesktopSession run(display, dir, {"-s"});
     ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
     run.Click(160, 175, 1000);
@@ -466,7 +466,7 @@ TEST(DesktopRecord, ARecordedSessionReplaysToTheSameFileAndScreen) {
   if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
   std::filesystem::path dir = SessionDir("record");
   test::VirtualDisplay display;
-  ASSERT_TRUE(display.ok()) << "no free display among :51 to :59";
+  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
   test::DesktopSession run(display, dir, {"--record", "session.txt", "-s"});
   ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
   DrawWithEveryTool(run);
@@ -498,7 +498,7 @@ TEST(DesktopRecord, ARecordingCutOffByAKillReplaysUpToItsEnd) {
     SCOPED_TRACE(c.name);
     std::filesystem::path dir = SessionDir(std::string("cut-") + c.name);
     test::VirtualDisplay display;
-    ASSERT_TRUE(display.ok()) << "no free display among :51 to :59";
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
     test::DesktopSession run(display, dir, {"--record", "session.txt"});
     ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
     if (c.draw) {

@@ -23,7 +23,6 @@
 namespace orvex::test {
 namespace {
 
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 // The server of `display` takes connections (a socket may be a dead one's).
 bool Accepts(const std::string& display) {
@@ -57,36 +56,32 @@ bool DesktopSessionsPossible() {
 }
 
 VirtualDisplay::VirtualDisplay() {
-  for (int n = 51; n <= 59 && pid_ < 0; ++n) {
-    std::string number = std::to_string(n);
-    if (Exists("/tmp/.X" + number + "-lock")) continue;
-    pid_t child = fork();
-    if (child == 0) {
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      std::string display = ":" + number;
-      execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    // Up when its socket is there and the lock is its own: another test may
-    // have taken the number in the meantime.
-    for (int tries = 0; tries < 200; ++tries) {
-      int raw = 0;
-      if (waitpid(child, &raw, WNOHANG) == child) break;
-      std::ifstream lock("/tmp/.X" + number + "-lock");
-      long owner = 0;
-      if (lock >> owner && owner != child) break;
-      if (owner == child && Accepts(":" + number)) {
-        pid_ = child;
-        name_ = ":" + number;
-        break;
-      }
-      Sleep(50);
-    }
-    if (pid_ < 0 && kill(child, SIGTERM) == 0) waitpid(child, nullptr, 0);
+  // The server picks a free display itself and writes its number to the
+  // pipe once it takes connections, so runs side by side never collide.
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) return;
+  pid_t child = fork();
+  if (child == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    int fd = dup(ready[1]);  // without close-on-exec
+    std::string fdText = std::to_string(fd);
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+          "tcp", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ready[1]);
+  std::string number;
+  char c;
+  while (child > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+  close(ready[0]);
+  if (child > 0 && !number.empty() && Accepts(":" + number)) {
+    pid_ = child;
+    name_ = ":" + number;
+  } else if (child > 0 && kill(child, SIGTERM) == 0) {
+    waitpid(child, nullptr, 0);
   }
 }
 

@@ -13,7 +13,7 @@ namespace orvex::test {
 // and xdotool are installed).
 bool DesktopSessionsPossible();
 
-// An X server for one test: Xvfb on the first free display of :51 to :59.
+// An X server for one test: Xvfb on a display it chooses itself.
 class VirtualDisplay {
  public:
   VirtualDisplay();
