@@ -3,15 +3,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/file_replacer.h"
 #include "platform/machine.h"
-#include "platform/output_file.h"
 #include "platform/replay/film.h"
 #include "platform/replay/replay_devices.h"
 #include "platform/replay/script_reader.h"
@@ -67,7 +70,8 @@ constexpr const char* kHelpEnd =
     "\n"
     "Exit status: the program's own; 124 the script ended with the program still\n"
     "running; 125 a usage error, a script that is not a readable regular file, a\n"
-    "bad or too long script line, or a shot, log or film that cannot be written.\n";
+    "bad or too long script line, or a shot, log or film that cannot be written\n"
+    "whole (none is then left, and an old file of its name is kept).\n";
 
 constexpr int kFailed = 125;
 
@@ -85,6 +89,14 @@ std::string Shortest(double value) {
   std::snprintf(text, sizeof text, "%g", value);
   return text;
 }
+
+// The log's stream writes into the file that replaces the old log once
+// it is complete.
+ssize_t WriteLog(void* file, const char* bytes, std::size_t size) {
+  std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes), size);
+  return static_cast<FileReplacer*>(file)->Write(data) ? static_cast<ssize_t>(size) : -1;
+}
+constexpr cookie_io_functions_t kLogOutput{nullptr, WriteLog, nullptr, nullptr};
 
 struct Options {
   std::string logPath;
@@ -190,12 +202,12 @@ int ReplayMain(const std::vector<std::string>& argv) {
                  " ms of script at --film-speed ", Shortest(options.film.speed), "\n"});
     return kFailed;
   }
+  FileReplacer logFile;
   std::FILE* log = nullptr;
   if (!options.logPath.empty()) {
-    int fd = OpenOutputFile(options.logPath, error);
-    if (fd < 0 || (log = fdopen(fd, "w")) == nullptr) {
-      if (fd >= 0) close(fd);
-      Say(stderr, {kProgram, ": cannot write the log ", options.logPath, ": ", error, "\n"});
+    if (!logFile.Create(options.logPath) || (log = fopencookie(&logFile, "w", kLogOutput)) == nullptr) {
+      Say(stderr, {kProgram, ": cannot write the log ", options.logPath, ": ",
+                   logFile.error().empty() ? std::strerror(errno) : logFile.error(), "\n"});
       return kFailed;
     }
   }
@@ -229,18 +241,21 @@ int ReplayMain(const std::vector<std::string>& argv) {
     Say(stderr, {prefix, failed.message, "\n"});
     status = kFailed;
   }
+  // An output that could not be written whole is a failure of the run,
+  // whatever the program's own status.
   if (!options.filmPath.empty()) {
     // A script that ran out ends the film where the script ends.
     uint64_t end = status == 124 ? std::min(devices.now(), script.endTime) : devices.now();
     film->Observe(machine, end);
     if (!film->Close(end, error)) {
-      Say(stderr, {kProgram, ": ", error, " ", options.filmPath, "\n"});
-      if (status == 0) status = kFailed;
+      Say(stderr, {kProgram, ": ", error, "\n"});
+      status = kFailed;
     }
   }
-  if (log != nullptr && std::fclose(log) != 0) {
-    Say(stderr, {kProgram, ": cannot write the log ", options.logPath, "\n"});
-    if (status == 0) status = kFailed;
+  if (log != nullptr && !(std::fclose(log) == 0 && logFile.Commit())) {
+    Say(stderr, {kProgram, ": cannot write the log ", options.logPath, ": ",
+                 logFile.error().empty() ? std::strerror(EIO) : logFile.error(), "\n"});
+    status = kFailed;
   }
   return status;
 }

@@ -279,4 +279,29 @@ void BM_ReplayTitleScreenWait(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayTitleScreenWait)->Arg(600'000)->Unit(benchmark::kMillisecond);
 
+// A film of the title screen left still for the argument's milliseconds:
+// the replay passes the stretch at once, and the film holds it in frames
+// of the longest delay, one for each 655.35 s (2^40 ms, the longest film,
+// some 1.7 million).
+void BM_ReplayFilmOfAStillStretch(benchmark::State& state) {
+  Session s = Write("still", "wait " + std::to_string(state.range(0)) + "\n");
+  const fs::path film = s.dir / "still.gif";
+  double wallMs = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    int status = orvex::ReplayMain({"orvex-replay", "--film", film.string(), s.script.string()});
+    wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (status != 124) state.SkipWithError("the replay did not end with the script");
+  }
+  std::error_code ec;
+  state.counters["film_bytes"] = static_cast<double>(fs::file_size(film, ec));
+  state.counters["wall_ms_per_run"] = wallMs / static_cast<double>(state.iterations());
+  fs::remove_all(s.dir);
+}
+BENCHMARK(BM_ReplayFilmOfAStillStretch)
+    ->Arg(1'000'000'000)
+    ->Arg(int64_t{1} << 40)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 }  // namespace

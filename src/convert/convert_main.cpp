@@ -14,6 +14,7 @@
 #include "convert/sprite_png.h"
 #include "files/file_access.h"
 #include "files/sprite_format.h"
+#include "platform/file_replacer.h"
 
 #ifndef ORVEX_VERSION
 #define ORVEX_VERSION "unknown"
@@ -169,14 +170,12 @@ bool DecodePngFile(const std::string& name, SpriteImage& sprite, std::string& er
 
 bool WriteOutput(const std::string& name, std::span<const uint8_t> bytes, SweptFolders& swept, std::string& error) {
   FileReplacer replacer;
-  errno = 0;
   if (!replacer.Create(name, &swept)) {
-    error = std::string("cannot create ") + name + " (" + std::strerror(errno != 0 ? errno : EIO) + ")";
+    error = "cannot create " + name + " (" + replacer.error() + ")";
     return false;
   }
-  errno = 0;
   if (!replacer.Commit(bytes)) {
-    error = std::string("cannot write ") + name + " (" + std::strerror(errno != 0 ? errno : EIO) + ")";
+    error = "cannot write " + name + " (" + replacer.error() + ")";
     return false;
   }
   return true;
@@ -266,8 +265,9 @@ int ParseOptions(const std::vector<std::string>& args, Options& options, std::os
   for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);
   if (options.files.empty()) return usageError("no files to convert");
   if (!options.outputDir.empty()) {
-    std::error_code ec;
-    if (!fs::is_directory(options.outputDir, ec)) return usageError(options.outputDir + ": not a directory");
+    struct stat st {};
+    if (::stat(options.outputDir.c_str(), &st) != 0) return usageError(options.outputDir + ": " + std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) return usageError(options.outputDir + ": not a directory");
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "files/file_access.h"
 #include "files/sprite_format.h"
 #include "platform/cp437.h"
+#include "platform/file_replacer.h"
 #include "platform/stop.h"
 #include "platform/surface.h"
 #include "ui/beep.h"
@@ -29,6 +30,17 @@ void Fail(Program& p, std::string_view line1, std::string_view line2, bool& fail
 // other program on it read names as UTF-8.
 std::string FileNameOf(const Program& p) { return Cp437ToUtf8(p.state.fileName) + kSpriteExtension; }
 
+// A base name (after any folder) that is empty or only dots and blanks
+// would give a hidden or blank file, ".TPS" or "...TPS", that no list shows
+// as a sprite. The file system sprites were first kept on refused such
+// names, and so does the program: nothing is read or written under them.
+bool NameAllowed(const Program& p) {
+  std::string_view name = p.state.fileName;
+  std::size_t slash = name.rfind('/');
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  return name.find_first_not_of(". ") != std::string_view::npos;
+}
+
 }  // namespace
 
 void LoadSprite(Program& p, bool& failed) {
@@ -36,7 +48,7 @@ void LoadSprite(Program& p, bool& failed) {
   GraphicsSurface& s = p.screen();
   Beep(p, 1210);
   FileReader file;
-  if (!file.Open(FileNameOf(p))) {
+  if (!NameAllowed(p) || !file.Open(FileNameOf(p))) {
     Fail(p, "FILE NOT", "FOUND!", failed);
     return;
   }
@@ -87,7 +99,7 @@ void SaveSprite(Program& p, bool& failed) {
   EditorState& st = p.state;
   Beep(p, 990);
   FileReplacer file;
-  if (!file.Create(FileNameOf(p))) {
+  if (!NameAllowed(p) || !file.Create(FileNameOf(p))) {
     Fail(p, "WRITING", "ERROR!", failed);
     return;
   }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/output_file.h"
+#include "platform/file_replacer.h"
 #include "platform/palette.h"
 
 namespace orvex {
@@ -88,8 +88,9 @@ bool WriteIndexedPng(const std::string& path, const ScreenImage& image, std::str
     error = path + ": cannot write the image (" + error + ")";
     return false;
   }
-  if (!WriteOutputFile(path, bytes, error)) {
-    error = path + ": " + error;
+  FileReplacer file;
+  if (!file.Create(path) || !file.Commit(bytes)) {
+    error = path + ": " + file.error();
     return false;
   }
   return true;

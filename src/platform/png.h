@@ -15,8 +15,8 @@ namespace orvex {
 bool EncodeIndexedPng(int width, int height, std::span<const uint8_t> pixels, std::vector<uint8_t>& out,
                       std::string& error, int transparentIndex = -1);
 
-// Writes the 320 x 200 screen as such a PNG. Returns false and sets `error`
-// when the file cannot be written.
+// Writes the 320 x 200 screen as such a PNG, whole or not at all (see
+// FileReplacer). Returns false and sets `error` when it cannot.
 bool WriteIndexedPng(const std::string& path, const ScreenImage& image, std::string& error);
 
 }  // namespace orvex

@@ -2,6 +2,7 @@
 // and what a user reads on the console.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "convert/convert_harness.h"
 #include "files/files_harness.h"
+#include "platform/temporary_files.h"
 
 namespace orvex::test {
 namespace {
@@ -319,17 +321,51 @@ TEST(Convert, PngsAreReadInBoundedMemory) {
   }
 }
 
-// A good input whose output cannot be made (a directory holds the name):
-// the message names the output, nothing is left behind.
+// A good input whose output cannot be made: the message names the output
+// and why, nothing is left behind, and nothing waits on a FIFO.
 TEST(Convert, UnwritableOutput) {
-  fs::path dir = FreshDirectory();
-  WriteBytes(dir / "a.TPS", Sprite(1, 1, {9}));
-  fs::create_directory(dir / "a.png");
-  ConvertRun run = RunConvert(dir, {"a.TPS"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("orvex-convert: a.TPS: cannot create a.png ("), std::string::npos) << run.err;
-  EXPECT_EQ(Names(dir), (std::set<std::string>{"a.TPS", "a.png"}));
-  EXPECT_TRUE(fs::is_empty(dir / "a.png"));
+  const struct {
+    const char* what;
+    void (*place)(const fs::path& output);
+    const char* why;
+  } cases[] = {
+      {"a directory", [](const fs::path& o) { fs::create_directory(o); }, "Is a directory"},
+      {"a FIFO", [](const fs::path& o) { ASSERT_EQ(mkfifo(o.c_str(), 0666), 0); }, "not a regular file"},
+      {"a link to a device", [](const fs::path& o) { fs::create_symlink("/dev/null", o); }, "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path dir = FreshDirectory();
+    WriteBytes(dir / "a.TPS", Sprite(1, 1, {9}));
+    c.place(dir / "a.png");
+    const fs::file_type type = fs::symlink_status(dir / "a.png").type();
+    ConvertRun run = RunConvert(dir, {"a.TPS"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string("orvex-convert: a.TPS: cannot create a.png (") + c.why + ")\n");
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"a.TPS", "a.png"}));
+    EXPECT_EQ(fs::symlink_status(dir / "a.png").type(), type);
+  }
+}
+
+// Every name the file system takes converts, the longest included (255
+// bytes), both ways, beside the input and into another folder.
+TEST(Convert, LongestNames) {
+  const std::string longest(255 - 4, 'n');
+  for (const std::string& stem : {std::string("n"), longest.substr(0, 245), longest}) {
+    SCOPED_TRACE(stem.size() + 4);
+    fs::path dir = FreshDirectory();
+    fs::create_directory(dir / "out");
+    WriteBytes(dir / (stem + ".TPS"), Sprite(1, 1, {9}));
+    ConvertRun run = RunConvert(dir, {stem + ".TPS"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadIndexedPng(dir / (stem + ".png")).pixels, std::vector<uint8_t>{9});
+    fs::remove(dir / (stem + ".TPS"));
+    run = RunConvert(dir, {"-o", "out", stem + ".png"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(dir / "out" / (stem + ".TPS")), Sprite(1, 1, {9}));
+    EXPECT_EQ(Names(dir), (std::set<std::string>{stem + ".png", "out"}));
+    EXPECT_EQ(Names(dir / "out"), std::set<std::string>{stem + ".TPS"});
+  }
 }
 
 // Under a file-size limit a file too big to write is reported and the
@@ -362,12 +398,12 @@ TEST(Convert, WritingRemovesFilesOfDeadRuns) {
   ASSERT_GT(dead, 0);
   ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
   fs::path dir = FreshDirectory();
-  const std::string gone = std::to_string(dead), alive = std::to_string(getpid());
+  const std::string alive = TemporaryName(ThisHost(), getpid(), 0), elsewhere = TemporaryName(ThisHost() ^ 1, dead, 0);
   WriteBytes(dir / "s.TPS", Sprite(1, 1, {5}));
-  for (const std::string& name : {"s.png~" + gone + "-0", "t.TPS~" + gone + "-3", "s.png~" + alive + "-0"})
+  for (const std::string& name : {TemporaryName(ThisHost(), dead, 0), TemporaryName(ThisHost(), dead, 3), alive, elsewhere})
     WriteBytes(dir / name, "part of a file");
   ASSERT_EQ(RunConvert(dir, {"s.TPS"}).status, 0);
-  EXPECT_EQ(Names(dir), (std::set<std::string>{"s.TPS", "s.png", "s.png~" + alive + "-0"}));
+  EXPECT_EQ(Names(dir), (std::set<std::string>{"s.TPS", "s.png", alive, elsewhere}));
 }
 
 // A batch goes on past a failure and says how many failed. It never
@@ -462,8 +498,10 @@ TEST(Convert, CommandLine) {
       {{"s.TPS", "-s"}, 2, "", "orvex-convert: option '-s' needs a value\n"},
       {{"-tq", "s.TPS"}, 2, "", "orvex-convert: unknown option '-q'\n"},
       {{"--quiet", "s.TPS"}, 2, "", "orvex-convert: unknown option '--quiet'\n"},
-      {{"-o", "nowhere", "s.TPS"}, 2, "", "orvex-convert: nowhere: not a directory\n"},
+      {{"-o", "nowhere", "s.TPS"}, 2, "", "orvex-convert: nowhere: No such file or directory\n"},
       {{"-o", "s.TPS", "s.TPS"}, 2, "", "orvex-convert: s.TPS: not a directory\n"},
+      {{"-o", "/dev/null", "s.TPS"}, 2, "", "orvex-convert: /dev/null: not a directory\n"},
+      {{"-o", "s.TPS/in", "s.TPS"}, 2, "", "orvex-convert: s.TPS/in: Not a directory\n"},
   };
   for (const auto& c : cases) {
     std::string line;

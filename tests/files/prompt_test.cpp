@@ -33,18 +33,18 @@ struct PromptCase {
   const char* name;
   const char* keys;        // script lines typed while the band is up, before Enter
   const char* echo;        // what the band shows then
-  const char* file;        // the sprite file the save makes
+  const char* file;        // the sprite file the save makes; "" for none
   const char* early = "";  // script lines before SAVE and during its question
 };
 
 // SAVE of a 10 x 10 sprite with a name typed at the prompt: the band shows
 // what was typed, the name is its first 9 characters, and once the save is
-// done the screen is what it was before SAVE.
+// done the screen is what it was before SAVE (or shows the failure).
 TEST(FilePrompt, EditingKeys) {
   const PromptCase cases[] = {
       {"lower case kept", "type car", "car", "car.TPS"},
       {"12 characters echoed, 9 kept", "type ABCDEFGHIJKL", "ABCDEFGHIJKL", "ABCDEFGHI.TPS"},
-      {"an empty line", "", "", ".TPS"},
+      {"an empty line, a name that makes no file", "", "", ""},
       {"no character refused", "type a b.c:\\*?", "a b.c:\\*?", "a b.c:\\*?.TPS"},
       {"code page 437 on screen, UTF-8 on disk", "type café", "caf\x82", "café.TPS"},
       {"keys that do nothing",
@@ -74,8 +74,15 @@ TEST(FilePrompt, EditingKeys) {
     ReplayRun r = RunReplayWith({}, run.text);
     EXPECT_EQ(r.status, 124) << r.err;
     EXPECT_EQ(EchoedText(ReadShot(r.dir / "band.png")), c.echo);
-    EXPECT_EQ(SpriteFiles(r.dir), std::set<std::string>{c.file});
-    EXPECT_TRUE(ReadShot(r.dir / "before.png") == ReadShot(r.dir / "after.png"));
+    std::set<std::string> files;
+    if (*c.file != '\0') files.insert(c.file);
+    EXPECT_EQ(SpriteFiles(r.dir), files);
+    // A name that makes no file is a failed save.
+    ScreenImage after = ReadShot(r.dir / "after.png");
+    if (files.empty())
+      EXPECT_TRUE(PanelShows(after, "WRITING", "ERROR!"));
+    else
+      EXPECT_TRUE(ReadShot(r.dir / "before.png") == after);
   }
 }
 

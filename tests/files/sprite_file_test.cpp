@@ -6,6 +6,7 @@
 #include <set>
 
 #include "files/files_harness.h"
+#include "platform/temporary_files.h"
 
 namespace orvex::test {
 namespace {
@@ -235,6 +236,31 @@ TEST(SpriteFile, SaveOutcomes) {
   for (const SaveCase& c : cases) EXPECT_TRUE(CheckSave(c)) << c.name;
 }
 
+// A base name that is empty or only dots and blanks makes no file: a save
+// fails as a file that cannot be made does, and writes nothing, also where
+// a file of that name is there; LOAD finds no file, also where one is.
+const char* const kNamesOfNoFile[] = {"", ".", "..", "...", " ", "   ", ". .", "sub/", "sub/..", "sub/ . "};
+
+TEST(SpriteFile, NamesOfNoFile) {
+  const std::string old = SpriteBytes(10, 10, 166, Pattern);
+  for (const char* typed : kNamesOfNoFile) {
+    const std::string file = std::string(typed) + ".TPS";
+    EXPECT_TRUE(CheckSave({typed, {{"sub", "", Placed::Directory}}, typed, 0, false}));
+    EXPECT_TRUE(CheckSave({typed, {{"sub", "", Placed::Directory}, {file, old}}, typed, 0, false}));
+
+    SCOPED_TRACE(std::string("LOAD of '") + typed + "'");
+    Session load;
+    load.Click(Session::kLoad, 10).TypeName(typed).Shot("report").Add("wait 2500").Click(Session::kNo);
+    ReplayRun r = RunReplayWith({{"sub", "", Placed::Directory}, {file, old}}, load.text);
+    EXPECT_EQ(Beeps(r.log), (std::vector<int>{1010, 1210, 4000}));
+    EXPECT_TRUE(PanelShows(ReadShot(r.dir / "report.png"), "FILE NOT", "FOUND!"));
+  }
+  // Names beside those are names as any other.
+  for (const char* typed : {" x", "x.", ".x", "sub/ x"}) {
+    EXPECT_TRUE(CheckSave({typed, {{"sub", "", Placed::Directory}}, typed}));
+  }
+}
+
 // Where no new file can be made beside it, or may not replace it, a
 // writable file is rewritten in place, and written back when that fails.
 // "ro" is read-only to the ordinary user the save runs as ("nobody" when
@@ -260,19 +286,26 @@ TEST(SpriteFile, SaveInAReadOnlyFolder) {
   }
 }
 
-// A save removes the new files that processes which no longer run left
-// beside their sprites in that folder (a kill in the middle of a save);
-// those of running processes, and anything else, stay.
+// A save removes the new files that processes of this machine which no
+// longer run left beside their sprites in that folder (a kill in the
+// middle of a save); those of running processes, those of other machines
+// (a folder may be shared), and anything else, stay.
 TEST(SpriteFile, SaveRemovesStaleTemporaries) {
   pid_t dead = fork();
   if (dead == 0) _exit(0);
   ASSERT_GT(dead, 0);
   ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
-  const std::string gone = std::to_string(dead), alive = std::to_string(getpid());
-  const std::vector<std::string> stale = {"pic.TPS~" + gone + "-0", "other.TPS~" + gone + "-17",
-                                          "shot.png~" + gone + "-2"};
-  const std::set<std::string> kept = {"pic.TPS~" + alive + "-0", "pic.TPS~1-0", "notes~" + gone + "-0",
-                                      "pic.TPS~" + gone + "-x", "sub", "sub/pic.TPS~" + gone + "-0"};
+  const uint64_t here = ThisHost(), elsewhere = here ^ 1;
+  const std::string ours = TemporaryName(here, dead, 0);
+  const std::vector<std::string> stale = {ours, TemporaryName(here, dead, 17)};
+  const std::set<std::string> kept = {TemporaryName(here, getpid(), 0),
+                                      TemporaryName(here, 1, 0),
+                                      TemporaryName(elsewhere, dead, 0),
+                                      ours.substr(0, ours.size() - 1) + "x",
+                                      "x" + ours,
+                                      "pic.TPS~" + std::to_string(dead) + "-0",
+                                      "sub",
+                                      "sub/" + ours};
   std::vector<Placed> placed = {{"sub", "", Placed::Directory}};
   for (const std::string& name : stale) placed.push_back({name, "part of a sprite"});
   for (const std::string& name : kept)

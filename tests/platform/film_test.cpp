@@ -78,6 +78,30 @@ TEST(Film, FramesAreTheViewsAtTheirInstantsAndTheLengthIsTheScripts) {
     EXPECT_NE(film.frames[i].pixels, film.frames[i - 1].pixels) << "frame " << i;
 }
 
+// A still stretch, however long, costs only the frames its delay needs
+// (one for each 655.35 s, the longest a frame's delay holds), and the film
+// goes on after it as it would without it.
+TEST(Film, ALongStillStretchCostsOnlyTheFramesItsDelayNeeds) {
+  constexpr uint64_t kStill = 1'400'000;  // 2 x 655.35 s and more
+  const std::string after = "view at-1740.png\n";
+  std::string script = kSession;
+  script.insert(script.find(after) + after.size(), "wait " + std::to_string(kStill) + "\n");
+  test::ReplayRun plain = test::RunReplayWith({}, kSession, {}, {}, {"--film", "film.gif"});
+  test::ReplayRun still = test::RunReplayWith({}, script, {}, {}, {"--film", "film.gif"});
+  ASSERT_EQ(plain.status, 124) << plain.err;
+  ASSERT_EQ(still.status, 124) << still.err;
+  Decoded a = DecodeFilm(plain.dir / "film.gif"), b = DecodeFilm(still.dir / "film.gif");
+  EXPECT_EQ(b.length, (kSessionLength + kStill) / 10);
+  EXPECT_EQ(b.frames.size(), a.frames.size() + 2);
+  for (uint64_t at : {370u, 1740u, 2250u, 3920u}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "at-%04u.png", static_cast<unsigned>(at));
+    ScreenImage view = test::ReadShot(still.dir / name);
+    const std::vector<uint8_t>& frame = FrameAt(b, at > 1740 ? at + kStill : at);
+    EXPECT_TRUE(std::equal(view.begin(), view.end(), frame.begin())) << "the film at " << at << " ms";
+  }
+}
+
 TEST(Film, ScaleEnlargesEachPixelAndSpeedShortensTheFilm) {
   test::ReplayRun run =
       test::RunReplayWith({}, kSession, {}, {}, {"--film", "film.gif", "--film-scale", "3", "--film-speed", "2"});

@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "files/files_harness.h"
 #include "platform/keyboard.h"
 #include "platform/replay/script.h"
 #include "platform/replay/script_reader.h"
@@ -89,6 +91,61 @@ TEST(ReplayRunner, CommandLineScriptsAndOutputs) {
       EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(run.err, c.err);
+  }
+}
+
+std::set<std::string> Names(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// An output that cannot be written whole (here past a file-size limit, as
+// on a full disk) fails the run with 125, whatever the program's own
+// status, and leaves no part of it: an old file of its name stays as it
+// was. Each script's output, written whole, is longer than the limit.
+TEST(ReplayRunner, OutputsAreWrittenWholeOrNotAtAll) {
+  constexpr std::size_t kLimit = 1000;
+  test::Session beeps;  // 100 beeps, and EXIT: status 0
+  beeps.New(10, 10);
+  for (int i = 0; i < 100; ++i) beeps.Click(test::Session::kFill);
+  beeps.Click(test::Session::kExit);
+  const struct Case {
+    const char* what;
+    std::string script;
+    std::vector<std::string> options;
+    std::string output;
+    int status;           // of the run that writes it whole
+    std::string message;  // how standard error ends when it cannot
+  } cases[] = {
+      {"a film", "wait 5000\n", {"--film", "out.gif"}, "out.gif", 124,
+       "orvex-replay: cannot write the film out.gif: File too large\n"},
+      {"a log", beeps.text, {"--log", "out.txt"}, "out.txt", 0,
+       "orvex-replay: cannot write the log out.txt: File too large\n"},
+      {"a shot", "wait 20\nshot out.png\nwait 5\n", {}, "out.png", 124,
+       "orvex-replay: script.txt: line 2: cannot write the shot out.png: File too large\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> command = c.options;
+    command.push_back("script.txt");
+    ReplayRun whole = RunReplayCommand({}, c.script, command);
+    EXPECT_EQ(whole.status, c.status) << whole.err;
+    EXPECT_GT(test::ReadBytes(whole.dir / c.output).size(), kLimit);
+    for (bool old : {false, true}) {
+      SCOPED_TRACE(old ? "over an old file" : "a new file");
+      std::vector<Placed> placed;
+      if (old) placed.push_back({c.output, "old"});
+      ReplayRun cut = RunReplayCommand(placed, c.script, command, {.fileSize = kLimit});
+      EXPECT_EQ(cut.status, 125);
+      EXPECT_TRUE(cut.err.ends_with(c.message)) << cut.err;
+      std::set<std::string> left = {"script.txt", "stdout.txt", "stderr.txt"};
+      if (old) left.insert(c.output);
+      EXPECT_EQ(Names(cut.dir), left);
+      if (old) {
+        EXPECT_EQ(test::ReadBytes(cut.dir / c.output), "old");
+      }
+    }
   }
 }
 

@@ -1,14 +1,12 @@
 #include "platform/replay/film.h"
 
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "platform/machine.h"
-#include "platform/output_file.h"
 #include "platform/palette.h"
 
 namespace orvex {
@@ -16,6 +14,7 @@ namespace {
 
 constexpr double kTickMs = 20;  // film time between two pictures
 constexpr int kMaxDelay = 65535;  // hundredths in one frame's delay field
+constexpr std::size_t kOutputBuffer = std::size_t{1} << 16;
 
 struct Rect {
   int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; empty when right < left
@@ -38,6 +37,11 @@ Rect Changed(const ScreenImage& a, const ScreenImage& b) {
   return r;
 }
 
+std::string GifError(int code) {
+  const char* text = GifErrorString(code);
+  return text != nullptr ? text : "cannot encode it";
+}
+
 }  // namespace
 
 Film::~Film() {
@@ -50,17 +54,15 @@ bool Film::Open(const std::string& file, Options options, std::string& error) {
     return false;
   }
   options_ = options;
-  std::string why;
-  int fd = OpenOutputFile(file, why);
-  if (fd < 0) {
-    error = "cannot write the film " + file + ": " + why;
+  path_ = file;
+  if (!file_.Create(file)) {
+    error = "cannot write the film " + file + ": " + file_.error();
     return false;
   }
   int code = 0;
-  gif_ = EGifOpenFileHandle(fd, &code);
+  gif_ = EGifOpen(this, Output, &code);
   if (gif_ == nullptr) {
-    close(fd);
-    error = "cannot write the film " + file;
+    error = "cannot write the film " + file + ": " + GifError(code);
     return false;
   }
   EGifSetGifVersion(gif_, true);
@@ -78,7 +80,8 @@ bool Film::Open(const std::string& file, Options options, std::string& error) {
        EGifPutExtensionBlock(gif_, sizeof netscape, netscape) == GIF_OK &&
        EGifPutExtensionBlock(gif_, sizeof loop, loop) == GIF_OK && EGifPutExtensionTrailer(gif_) == GIF_OK;
   if (!ok) {
-    error = "cannot write the film " + file;
+    Fail();
+    error = "cannot write the film " + file + ": " + error_;
     return false;
   }
   row_.resize(static_cast<std::size_t>(kScreenWidth * options_.scale));
@@ -121,8 +124,22 @@ void Film::Show(const ScreenImage& image, uint64_t tick) {
   havePending_ = true;
 }
 
-void Film::Fail(const char* what) {
-  if (!failed_) error_ = what;
+int Film::Output(GifFileType* gif, const uint8_t* bytes, int size) {
+  auto* film = static_cast<Film*>(gif->UserData);
+  film->out_.insert(film->out_.end(), bytes, bytes + size);
+  if (film->out_.size() >= kOutputBuffer && !film->Flush()) return 0;
+  return size;
+}
+
+bool Film::Flush() {
+  bool written = file_.Write(out_);
+  out_.clear();
+  return written;
+}
+
+// The file's own reason when it refused the bytes, else giflib's.
+void Film::Fail() {
+  if (!failed_) error_ = !file_.error().empty() ? file_.error() : GifError(gif_->Error);
   failed_ = true;
 }
 
@@ -171,7 +188,7 @@ void Film::WritePending(uint64_t endHundredths) {
     int w = firstPart ? width : 1, h = firstPart ? height : 1;
     if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), ext) != GIF_OK ||
         EGifPutImageDesc(gif_, part_r.left * s, part_r.top * s, w * s, h * s, false, nullptr) != GIF_OK) {
-      Fail("cannot write the film");
+      Fail();
       return;
     }
     for (int y = part_r.top; y < part_r.top + h; ++y) {
@@ -179,7 +196,7 @@ void Film::WritePending(uint64_t endHundredths) {
       for (int x = 0; x < w; ++x) std::fill_n(row_.begin() + x * s, s, src[x]);
       for (int k = 0; k < s; ++k)
         if (EGifPutLine(gif_, row_.data(), w * s) != GIF_OK) {
-          Fail("cannot write the film");
+          Fail();
           return;
         }
     }
@@ -201,10 +218,17 @@ bool Film::Close(uint64_t ms, std::string& error) {
     WritePending(static_cast<uint64_t>(std::llround(static_cast<double>(ms) / options_.speed / 10)));
   }
   int code = 0;
-  bool closed = EGifCloseFile(gif_, &code) == GIF_OK;
+  if (EGifCloseFile(gif_, &code) != GIF_OK && !failed_) {
+    failed_ = true;
+    error_ = file_.error().empty() ? GifError(code) : file_.error();
+  }
   gif_ = nullptr;
-  if (failed_ || !closed) {
-    error = failed_ ? error_ : "cannot write the film";
+  if (!failed_ && !(Flush() && file_.Commit())) {
+    failed_ = true;
+    error_ = file_.error();
+  }
+  if (failed_) {
+    error = "cannot write the film " + path_ + ": " + error_;
     return false;
   }
   return true;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_replacer.h"
 #include "platform/view.h"
 
 struct GifFileType;
@@ -18,7 +19,10 @@ struct Machine;
 // tick between two ticks is never seen. Frames that show the same picture
 // merge, each frame stores only the rectangle that changed, and the delays
 // are whole hundredths counted from the start, so the film's length is the
-// run's virtual length (divided by the speed-up) to the hundredth.
+// run's virtual length (divided by the speed-up) to the hundredth. A still
+// picture costs one frame however long it lasts, or one for each 655.35 s,
+// the longest delay a frame can hold. The file is written whole or not at
+// all (see FileReplacer).
 class Film {
  public:
   struct Options {
@@ -27,12 +31,13 @@ class Film {
   };
 
   ~Film();
-  // Opens `file` for writing; false with `error` set when it cannot.
+  // Starts the film of `file`; false with `error` set when it cannot.
   bool Open(const std::string& file, Options options, std::string& error);
   // The picture may have changed at virtual time `ms`.
   void Observe(const Machine& m, uint64_t ms);
-  // Ends the film at virtual time `ms`; false with `error` set when the file
-  // could not be written completely.
+  // Ends the film at virtual time `ms` and puts the file in place; false
+  // with `error` set, and no file written, when it could not be written
+  // completely.
   bool Close(uint64_t ms, std::string& error);
 
  private:
@@ -46,8 +51,13 @@ class Film {
   uint64_t TickOf(uint64_t ms) const;
   void Show(const ScreenImage& image, uint64_t tick);
   void WritePending(uint64_t endHundredths);
-  void Fail(const char* what);
+  void Fail();
+  static int Output(GifFileType* gif, const uint8_t* bytes, int size);
+  bool Flush();
 
+  FileReplacer file_;
+  std::string path_;
+  std::vector<uint8_t> out_;  // bytes on their way to the file
   GifFileType* gif_ = nullptr;
   Options options_;
   bool failed_ = false;

@@ -154,9 +154,10 @@ bool ReplayDevices::CloseRequestedInFull(Machine& m) {
 }
 
 void ReplayDevices::QuietPoll(Machine&) {
-  // A line applied after the poll's read is input it has not seen yet; a
-  // film looks at every moment: then the polls go one by one.
-  if (applied_ != appliedAtRead_ || film_ != nullptr || nextDue_ == 0) return;
+  // A line applied after the poll's read is input it has not seen yet: then
+  // the polls go one by one. A film loses nothing: the skipped polls show
+  // the picture the last one left.
+  if (applied_ != appliedAtRead_ || nextDue_ == 0) return;
   // Each skipped poll would read the mouse the quick way, answered as the
   // last one, and then find no close due. The poll whose read ends where
   // the next lines are due would apply them in its close test and, with

@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace orvex {
+
+// The folders a run has already rid of dead processes' files: a batch
+// that writes many files into one folder looks through it once.
+struct SweptFolders {
+  std::set<std::string> dirs;
+};
+
+// Writes a file whole or not at all: the bytes go to a new file beside the
+// named one (see TemporaryName), which takes its place only once it is
+// complete on disk. Until then, and after any failure, an old file of that
+// name is untouched. Only a regular file is written: a directory, FIFO or
+// device of that name is refused, and nothing waits on it.
+//
+// Where no new file can be made beside a writable old one (a folder the
+// user may not write), or the new one may not take its place (another
+// user's file in a folder with the sticky bit), the old file is rewritten
+// in place instead: its contents are kept in memory and written back if
+// the write fails or is abandoned. That costs the guarantee against a crash
+// or kill in the middle of the write, which can leave the file part new,
+// part old.
+//
+// Making a file also removes the new files that dead processes of this
+// machine left in that folder (see RemoveStaleTemporaries).
+class FileReplacer {
+ public:
+  FileReplacer() = default;
+  FileReplacer(const FileReplacer&) = delete;
+  FileReplacer& operator=(const FileReplacer&) = delete;
+  ~FileReplacer();  // an uncommitted write is undone
+
+  // False when the file cannot be made: a missing directory, no right to
+  // write there, or an existing file of that name that may not be written.
+  // With `swept`, a folder in it is not looked through again.
+  bool Create(const std::string& name, SweptFolders* swept = nullptr);
+  // Adds `bytes` at the end; false when they could not all be written,
+  // after which Commit fails.
+  bool Write(std::span<const uint8_t> bytes);
+  // Flushes to disk, closes and puts the file in place; false when any
+  // step failed, and the old file is then as it was.
+  bool Commit();
+  bool Commit(std::span<const uint8_t> bytes) { return Write(bytes) && Commit(); }
+  // Why the last step failed, as a person reads it.
+  const std::string& error() const { return error_; }
+
+ private:
+  bool Fail(int err);
+  bool Refuse(const std::string& why, int err);
+  void Discard();
+  bool OpenInPlace();
+  bool CommitInPlace();
+  void RestoreInPlace(bool whole, std::size_t written);
+  bool CopyInPlace();
+
+  std::string target_;
+  std::string temp_;
+  std::string error_;
+  int fd_ = -1;
+  bool inPlace_ = false;
+  bool failed_ = false;    // a write fell short
+  bool existing_ = false;  // the target was there when the write began
+  std::vector<uint8_t> old_;  // the contents an in-place rewrite may restore
+};
+
+}  // namespace orvex
