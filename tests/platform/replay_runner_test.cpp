@@ -67,6 +67,8 @@ TEST(ReplayRunner, CommandLineScriptsAndOutputs) {
        "orvex-replay: script.txt: line 2: cannot write the shot /dev/null: not a regular file\n"},
       {"a shot on a folder", {{"dir", "", Placed::Directory}}, "wait 5\nshot dir\n", {"script.txt"}, 125, "",
        "orvex-replay: script.txt: line 2: cannot write the shot dir: Is a directory\n"},
+      {"a shot of the longest name", {}, "wait 5\nshot " + std::string(251, 'n') + ".png\nwait 5\n", {"script.txt"},
+       124, "", Ended(10)},
       {"--help", {}, "", {"--help"}, 0, "Usage: orvex-replay [OPTION]... SCRIPT [ARG]...\n", ""},
       {"-h", {}, "", {"-h", "script.txt"}, 0, "Usage: orvex-replay [OPTION]... SCRIPT [ARG]...\n", ""},
       {"--version", {}, "", {"--version"}, 0, std::string("orvex-replay ") + ORVEX_VERSION + "\n", ""},
