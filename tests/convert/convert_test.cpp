@@ -390,17 +390,19 @@ TEST(Convert, FileSizeLimit) {
   EXPECT_EQ(ReadBytes(dir / "tiny.TPS"), Sprite(1, 1, {15}));
 }
 
-// Writing a file removes what a killed run left beside its outputs in that
-// folder, and nothing of a run still going.
+// Writing a file removes what a killed run of this machine left beside its
+// outputs in that folder, and nothing of a run still going or of another
+// machine's.
 TEST(Convert, WritingRemovesFilesOfDeadRuns) {
   pid_t dead = fork();
   if (dead == 0) _exit(0);
   ASSERT_GT(dead, 0);
   ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
   fs::path dir = FreshDirectory();
-  const std::string alive = TemporaryName(ThisHost(), getpid(), 0), elsewhere = TemporaryName(ThisHost() ^ 1, dead, 0);
+  const uint64_t here = ThisHost();
+  const std::string alive = TemporaryName(here, getpid(), 0), elsewhere = TemporaryName(here ^ 1, dead, 0);
   WriteBytes(dir / "s.TPS", Sprite(1, 1, {5}));
-  for (const std::string& name : {TemporaryName(ThisHost(), dead, 0), TemporaryName(ThisHost(), dead, 3), alive, elsewhere})
+  for (const std::string& name : {TemporaryName(here, dead, 0), TemporaryName(here, dead, 3), alive, elsewhere})
     WriteBytes(dir / name, "part of a file");
   ASSERT_EQ(RunConvert(dir, {"s.TPS"}).status, 0);
   EXPECT_EQ(Names(dir), (std::set<std::string>{"s.TPS", "s.png", alive, elsewhere}));
