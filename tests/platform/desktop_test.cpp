@@ -1,7 +1,11 @@
 #include <SDL_keycode.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -429,11 +433,12 @@ void DrawWithEveryTool(test::DesktopSession& run) {
   run.Settle(1500);
 }
 
-TEST(DesktopRecord, EveryKeystrokeIsWrittenAsALineThatGivesItBack) {
+TEST(DesktopRecord, EveryKeystrokeAndEndIsWrittenAsALineThatGivesItBack) {
   std::filesystem::path file = SessionDir("keys") / "keys.txt";
   std::vector<std::pair<ScriptEvent::Kind, int>> given;
   {
-    Recorder r(std::fopen(file.c_str(), "w"), {"-s", "a b"});
+    Recorder r(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), file.string(), {"-s", "a b"},
+               stderr);
     for (int code = 0; code < 256; ++code) {
       r.Key(static_cast<uint8_t>(code));
       given.push_back({ScriptEvent::Key, code});
@@ -446,6 +451,21 @@ TEST(DesktopRecord, EveryKeystrokeIsWrittenAsALineThatGivesItBack) {
     r.Break();
     r.Close();
     given.push_back({ScriptEvent::Break, 0});
+    given.push_back({ScriptEvent::Close, 0});
+    // The first signal asks to close: the close the program takes then is
+    // that signal's, the next one a close of its own.
+    r.Signal(SIGTERM);
+    r.Close();
+    r.Close();
+    r.Signal(SIGINT);
+    r.Signal(SIGHUP);
+    r.DisplayGone();
+    r.Close();
+    given.push_back({ScriptEvent::Signal, SIGTERM});
+    given.push_back({ScriptEvent::Close, 0});
+    given.push_back({ScriptEvent::Signal, SIGINT});
+    given.push_back({ScriptEvent::Signal, SIGHUP});
+    given.push_back({ScriptEvent::DisplayGone, 0});
     given.push_back({ScriptEvent::Close, 0});
     r.Advance(2);
     r.End(0);
@@ -462,6 +482,107 @@ TEST(DesktopRecord, EveryKeystrokeIsWrittenAsALineThatGivesItBack) {
   RemoveSessionDir(file.parent_path());
 }
 
+// A fixed stream of keys and time, written out as it goes.
+void RecordKeys(Recorder& r, int from, int to) {
+  for (int i = from; i < to; ++i) {
+    r.Advance(1 + i % 3);
+    if (i % 4 == 0)
+      r.ExtendedKey(72);
+    else
+      r.Key(static_cast<uint8_t>('a' + i % 26));
+    if (i % 5 == 0) r.Key(13);
+    if (i % 10 == 0) r.Flush(true);
+  }
+}
+
+// A recording with the digits of its first four lines (when it was made,
+// in fields of fixed width) made zeros.
+std::string Undated(std::string text) {
+  std::size_t end = 0;
+  for (int line = 0; line < 4 && end != std::string::npos; ++line) end = text.find('\n', end + (line > 0));
+  for (std::size_t i = 0; i < std::min(end, text.size()); ++i)
+    if (text[i] >= '0' && text[i] <= '9') text[i] = '0';
+  return text;
+}
+
+// Records the stream into `file` in a child process that can make no file
+// longer than `limit` bytes until halfway, when the limit goes. Returns the
+// status End gives, with what the recorder said in `errors`.
+int RecordUnderALimit(const std::filesystem::path& file, rlim_t limit, std::string& errors) {
+  int said[2];
+  if (pipe(said) != 0) return -1;
+  pid_t child = fork();
+  if (child == 0) {
+    close(said[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit until{limit, RLIM_INFINITY}, lifted{RLIM_INFINITY, RLIM_INFINITY};
+    std::FILE* err = fdopen(said[1], "w");
+    if (err == nullptr || setrlimit(RLIMIT_FSIZE, &until) != 0) _exit(125);
+    int status;
+    {
+      Recorder r(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), "rec.txt", {}, err);
+      RecordKeys(r, 0, 300);
+      if (setrlimit(RLIMIT_FSIZE, &lifted) != 0) _exit(125);
+      RecordKeys(r, 300, 600);
+      status = r.End(0);
+    }
+    std::fclose(err);
+    _exit(status);
+  }
+  close(said[1]);
+  errors.clear();
+  char buffer[512];
+  for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;) errors.append(buffer, static_cast<std::size_t>(n));
+  close(said[0]);
+  int raw = 0;
+  if (child < 0 || waitpid(child, &raw, 0) != child || !WIFEXITED(raw)) return -1;
+  return WEXITSTATUS(raw);
+}
+
+// A write that fails cuts the recording back to its last whole line and
+// stops it, for good: it still parses, and is the start of the whole one.
+TEST(DesktopRecord, AFailedWriteLeavesTheWholeLinesBeforeItAndStopsTheRecording) {
+  std::filesystem::path dir = SessionDir("limit");
+  std::string whole;
+  {
+    Recorder r(open((dir / "whole.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), "whole.txt", {},
+               stderr);
+    RecordKeys(r, 0, 600);
+    ASSERT_EQ(r.End(0), 0);
+  }
+  whole = Undated(test::ReadBytes(dir / "whole.txt"));
+  ASSERT_GT(whole.size(), 6000u);
+  ASSERT_LT(whole.find("\nwait "), 200u);
+  const std::string stopped =
+      "orvex: cannot write the recording rec.txt: File too large; recording stopped, the file ends at its last "
+      "whole line\n";
+  const struct Case {
+    rlim_t limit;
+    int status;
+  } cases[] = {{0, kRecordingIncomplete}, {30, kRecordingIncomplete}, {200, kRecordingIncomplete},
+               {2999, kRecordingIncomplete}, {1 << 20, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    std::string errors;
+    EXPECT_EQ(RecordUnderALimit(dir / "rec.txt", c.limit, errors), c.status);
+    std::string cut = Undated(test::ReadBytes(dir / "rec.txt"));
+    if (c.status == 0) {
+      EXPECT_EQ(errors, "");
+      EXPECT_EQ(cut, whole);
+      continue;
+    }
+    EXPECT_EQ(errors, stopped);
+    ASSERT_LE(cut.size(), c.limit);
+    EXPECT_EQ(cut, whole.substr(0, cut.size()));
+    EXPECT_TRUE(cut.empty() || cut.back() == '\n');
+    EXPECT_GT(whole.find('\n', cut.size()) + 1, c.limit) << "a whole line more would have fitted";
+    Script script;
+    std::string error;
+    EXPECT_TRUE(ParseScript(cut, script, error)) << error;
+  }
+  RemoveSessionDir(dir);
+}
+
 TEST(DesktopRecord, ARecordedSessionReplaysToTheSameFileAndScreen) {
   if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
   std::filesystem::path dir = SessionDir("record");
@@ -471,14 +592,14 @@ TEST(DesktopRecord, ARecordedSessionReplaysToTheSameFileAndScreen) {
   ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
   DrawWithEveryTool(run);
   std::vector<int> window = run.Screenshot();
-  run.Signal(SIGTERM);  // the close box: EXIT, with nothing to save
+  run.Signal(SIGTERM);  // as the close box: EXIT, with nothing to save
   ASSERT_EQ(run.Wait(), 0) << run.Errors();
 
   std::string recording = test::ReadBytes(dir / "session.txt");
   EXPECT_EQ(recording.rfind("# ORVEX " ORVEX_VERSION " session, recorded ", 0), 0u) << recording.substr(0, 80);
   EXPECT_NE(recording.find("\n# arguments: -s\n"), std::string::npos);
   EXPECT_NE(recording.find("\nclock "), std::string::npos);
-  test::ReplayRun replay = test::RunReplay(WithLine(recording, "close", "view last.png"), {"-s"});
+  test::ReplayRun replay = test::RunReplay(WithLine(recording, "signal term", "view last.png"), {"-s"});
   EXPECT_EQ(replay.status, 0) << replay.err;
   std::string saved = test::ReadBytes(dir / "PIC.TPS");
   EXPECT_EQ(saved.size(), test::BlockSize(12, 8));

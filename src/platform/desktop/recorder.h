@@ -9,6 +9,9 @@ namespace orvex {
 
 struct Machine;
 
+// The status of a session whose recording is not whole.
+constexpr int kRecordingIncomplete = 74;
+
 // Writes what the program is given, as a replay script that gives it again:
 // each change of the pointer, the buttons and the keyboard, and each use of
 // the window's close box, at the virtual instant at which the program first
@@ -18,12 +21,15 @@ struct Machine;
 //
 // The script is written as the session goes: whole lines only, at least once
 // a second and whenever the program waits for input, so that a recording cut
-// off at any moment replays up to where it ends.
+// off at any moment replays up to where it ends. A write that fails (a full
+// disk, a file-size limit) stops the recording: the file is cut back to its
+// last whole line, `errors` is told once, and the session goes on.
 class Recorder {
  public:
-  // Takes an open file; `arguments` are those the program was given.
-  Recorder(std::FILE* file, const std::vector<std::string>& arguments);
-  ~Recorder();  // flushes and closes the file
+  // Takes `fd`, open for writing at the start of a regular file, known as
+  // `name` in messages; `arguments` are those the program was given.
+  Recorder(int fd, std::string name, const std::vector<std::string>& arguments, std::FILE* errors);
+  ~Recorder();  // closes the file
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
@@ -40,8 +46,14 @@ class Recorder {
   void ExtendedKey(uint8_t scanCode);
   void Break();
   void Close();
+  // An end signal as the program takes it. A SIGINT or SIGTERM that asks to
+  // close is the close the program takes next, not written again.
+  void Signal(int signal);
+  void DisplayGone();
   // The last lines: the time of the last read and how the program ended.
-  void End(int status);
+  // Returns the status to end with: `status`, or kRecordingIncomplete when
+  // the recording could not be written whole.
+  int End(int status);
   // Writes what is pending when a second has passed since the last write, or
   // at once with `now`.
   void Flush(bool now = false);
@@ -52,8 +64,15 @@ class Recorder {
   void At(uint64_t time);
   void Line(const std::string& line);
   void EndText();
+  void Write();
+  // Stops at a failed write of `error`, `whole` bytes of the file being
+  // whole lines.
+  void Stop(int error, uint64_t whole);
 
-  std::FILE* file_;
+  int fd_;
+  std::string name_;
+  std::FILE* errors_;
+  uint64_t size_ = 0;  // bytes written, all whole lines
   std::string pending_;
   std::chrono::steady_clock::time_point lastFlush_;
   uint64_t now_ = 0;
@@ -62,6 +81,8 @@ class Recorder {
   int x_ = -1, y_ = -1;   // the pointer and buttons last written or accepted
   uint16_t buttons_ = 0;
   std::string text_;  // typed text not yet written, all at `written_`
+  int signals_ = 0;   // end signals written
+  bool signalClose_ = false;  // a signal's close is written, not yet taken
   bool failed_ = false;
 };
 
