@@ -1,6 +1,7 @@
 #include <SDL_keycode.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "platform/desktop/recorder.h"
 #include "platform/palette.h"
 #include "platform/replay/script.h"
+#include "support/closed_pipe_run.h"
 #include "support/desktop_session.h"
 #include "support/replay_harness.h"
 
@@ -645,6 +647,132 @@ TEST(DesktopRecord, ARecordingCutOffByAKillReplaysUpToItsEnd) {
     EXPECT_EQ(Differences(Seen(test::ReadShot(replay.dir / "cut.png")), window), 0);
     RemoveSessionDir(dir);
   }
+}
+
+// GO, NEW of 12 x 8 (cells of 20 pixels), then cells (1, 1) and (3, 2) in
+// colour 15: the sprite DrawnSprite() holds.
+void DrawTwoCells(test::DesktopSession& run) {
+  run.Click(160, 175, 1000);
+  run.Click(299, 153, 1200);
+  run.Click(30 + 3 * 12, 55 + 3 * 8, 1000);
+  run.Click(2 + 1 * 20 + 10, 35 + 1 * 20 + 10, 400);
+  run.Click(2 + 3 * 20 + 10, 35 + 2 * 20 + 10, 400);
+}
+
+std::string DrawnSprite() {
+  return test::SpriteBytes(12, 8, test::BlockSize(12, 8),
+                           [](int x, int y) { return (x == 1 && y == 1) || (x == 3 && y == 2) ? 15 : 0; });
+}
+
+// A recording that can no longer be written stops, once said, and the
+// session goes on to its end, saves included; its status then tells that the
+// recording is not whole. What was written replays up to its end. Standard
+// error on a pipe nobody reads takes nothing and ends nothing.
+TEST(DesktopRecord, ARecordingThatCanNoLongerBeWrittenStopsAndTheSessionGoesOn) {
+  if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+  const std::size_t limit = 400;  // the first lines and a few clicks
+  const struct Case {
+    const char* name;
+    bool closedPipe;
+  } cases[] = {{"standard error on a file", false}, {"standard error on a closed pipe", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::path dir = SessionDir(std::string("stopped-") + (c.closedPipe ? "pipe" : "file"));
+    test::VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    test::DesktopSession run(display, dir, {"--record", "session.txt", "-s"}, {limit, c.closedPipe});
+    ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
+    DrawTwoCells(run);
+    run.Click(262, 153, 700);  // SAVE, "Yes", a name
+    run.Click(262, 120, 900);
+    run.Type("PIC");
+    run.Key("Return");
+    run.Settle(1200);
+    run.Signal(SIGTERM);  // EXIT, with nothing to save
+    EXPECT_EQ(run.Wait(), kRecordingIncomplete) << run.Errors();
+    EXPECT_EQ(run.Errors(), c.closedPipe ? ""
+                                         : "orvex: cannot write the recording session.txt: File too large; recording "
+                                           "stopped, the file ends at its last whole line\n");
+    EXPECT_EQ(test::ReadBytes(dir / "PIC.TPS"), DrawnSprite());
+    std::string recording = test::ReadBytes(dir / "session.txt");
+    EXPECT_LE(recording.size(), limit);
+    ASSERT_FALSE(recording.empty());
+    EXPECT_EQ(recording.back(), '\n');
+    test::ReplayRun replay = test::RunReplay(recording, {"-s"});
+    EXPECT_EQ(replay.status, 124) << replay.err;
+    RemoveSessionDir(dir);
+  }
+}
+
+// A session that a signal or the loss of the display ended replays to the
+// same end: the same status, the same recovery file.
+TEST(DesktopRecord, AnEndFromOutsideReplaysToTheSameStatusAndRecoveryFile) {
+  if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+  const struct Case {
+    const char* name;
+    std::vector<int> signals;  // none: the display goes
+    int status;
+  } cases[] = {
+      {"hangup", {SIGHUP}, 128 + SIGHUP},
+      {"interrupt, then terminate", {SIGINT, SIGTERM}, 128 + SIGTERM},
+      {"display gone", {}, 128 + SIGHUP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::path dir = SessionDir("outside-" + std::to_string(&c - cases));
+    test::VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    test::DesktopSession run(display, dir, {"--record", "session.txt", "-s"});
+    ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
+    DrawTwoCells(run);
+    if (c.signals.empty()) display.Kill();
+    for (int signal : c.signals) {
+      run.Signal(signal);
+      run.Settle(700);
+    }
+    ASSERT_EQ(run.Wait(), c.status) << run.Errors();
+    std::string kept = test::ReadBytes(dir / "RECOVER1.TPS");
+    EXPECT_EQ(kept, DrawnSprite());
+    std::string recording = test::ReadBytes(dir / "session.txt");
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = recording.find("\nsignal ", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, c.signals.size()) << recording;
+    EXPECT_EQ(recording.find("\ndisplay gone\n") != std::string::npos, c.signals.empty()) << recording;
+
+    test::ReplayRun replay = test::RunReplay(recording, {"-s"});
+    EXPECT_EQ(replay.status, c.status) << replay.err;
+    EXPECT_EQ(test::ReadBytes(replay.dir / "RECOVER1.TPS"), kept);
+    EXPECT_EQ(replay.err, std::string(c.signals.empty() ? "orvex: the display is gone\n" : "") +
+                              "orvex: the changed sprite is kept in " + (replay.dir / "RECOVER1.TPS").string() +
+                              "\n");
+    EXPECT_NE(replay.log.find(" exit " + std::to_string(c.status) + "\n"), std::string::npos) << replay.log;
+    RemoveSessionDir(dir);
+  }
+}
+
+// The recording goes only to a regular file: anything else is refused
+// before the window opens, and nothing waits on a FIFO with no reader.
+TEST(DesktopRecord, ATargetThatIsNoRegularFileIsRefusedAtOnce) {
+  std::filesystem::path dir = SessionDir("targets");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir / "folder");
+  const struct Case {
+    const char* target;
+    const char* why;
+  } cases[] = {
+      {"fifo", "not a regular file"},
+      {"/dev/full", "not a regular file"},
+      {"/dev/stdout", "not a regular file"},  // a pipe here
+      {"folder", "Is a directory"},
+      {"none/session.txt", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    test::ClosedPipeRun run = test::RunWithOutputToAClosedPipe(dir, {ORVEX_DESKTOP_PATH, "--record", c.target, "-s"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string("orvex: cannot write the recording ") + c.target + ": " + c.why + "\n");
+  }
+  RemoveSessionDir(dir);
 }
 
 }  // namespace
