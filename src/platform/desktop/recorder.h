@@ -13,9 +13,9 @@ struct Machine;
 constexpr int kRecordingIncomplete = 74;
 
 // Writes what the program is given, as a replay script that gives it again:
-// each change of the pointer, the buttons and the keyboard, and each use of
-// the window's close box, at the virtual instant at which the program first
-// met it. Virtual time runs as it does in the replay: 1 ms for each mouse
+// each change of the pointer, the buttons and the keyboard, each use of the
+// window's close box, each end signal and the loss of the display, at the
+// virtual instant at which the program first met it. Virtual time runs as it does in the replay: 1 ms for each mouse
 // read and each keyboard test, and the length of each delay; the time of day
 // is the clock the script starts with plus the virtual time.
 //
