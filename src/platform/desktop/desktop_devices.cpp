@@ -19,6 +19,7 @@
 #include "platform/desktop/probe.h"
 #include "platform/desktop/recorder.h"
 #include "platform/machine.h"
+#include "platform/outside_request.h"
 #include "platform/palette.h"
 #include "platform/stop.h"
 
@@ -177,7 +178,7 @@ void DesktopDevices::Service(Machine& m) {
       std::fprintf(stderr, "orvex: the display is gone\n");
       KeepUnsaved(m);
       std::fflush(stderr);
-      int status = OutsideEnd::StatusOf(SIGHUP);
+      int status = kDisplayGoneStatus;
       if (recorder_ != nullptr) {
         recorder_->DisplayGone();
         status = recorder_->End(status);
