@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -482,6 +483,57 @@ TEST(DesktopRecord, EveryKeystrokeAndEndIsWrittenAsALineThatGivesItBack) {
   EXPECT_EQ(read, given);
   EXPECT_EQ(script.endTime, 256u / 7 + 1 + 2);
   RemoveSessionDir(file.parent_path());
+}
+
+// A close that a signal asked for is written when the program takes it, as
+// the close box is; one not taken yet counts before a signal that ends the
+// program.
+TEST(DesktopRecord, ASignalsCloseIsWrittenWhenTheProgramTakesIt) {
+  using Event = std::tuple<ScriptEvent::Kind, int, uint64_t>;  // kind, signal, time
+  const struct Case {
+    const char* name;
+    void (*session)(Recorder&);
+    std::vector<Event> written;
+  } cases[] = {
+      {"taken later",
+       [](Recorder& r) {
+         r.Signal(SIGINT);
+         r.Advance(5);
+         r.Close();
+       },
+       {{ScriptEvent::Signal, SIGINT, 5}}},
+      {"not taken before the end",
+       [](Recorder& r) {
+         r.Signal(SIGTERM);
+         r.Advance(5);
+         r.Signal(SIGHUP);
+       },
+       {{ScriptEvent::Signal, SIGTERM, 5}, {ScriptEvent::Signal, SIGHUP, 5}}},
+      {"a hangup, then the close box",
+       [](Recorder& r) {
+         r.Signal(SIGHUP);
+         r.Advance(5);
+         r.Close();
+       },
+       {{ScriptEvent::Signal, SIGHUP, 0}, {ScriptEvent::Close, 0, 5}}},
+  };
+  std::filesystem::path dir = SessionDir("signal-close");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      Recorder r(open((dir / "rec.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), "rec.txt", {},
+                 stderr);
+      c.session(r);
+      r.End(0);
+    }
+    Script script;
+    std::string error;
+    ASSERT_TRUE(ParseScript(test::ReadBytes(dir / "rec.txt"), script, error)) << error;
+    std::vector<Event> read;
+    for (const ScriptEvent& e : script.events) read.emplace_back(e.kind, e.a, e.time);
+    EXPECT_EQ(read, c.written);
+  }
+  RemoveSessionDir(dir);
 }
 
 // A fixed stream of keys and time, written out as it goes.

@@ -154,8 +154,8 @@ void DesktopDevices::Record(const Machine& m) {
 void DesktopDevices::LookOutside(Machine& m) {
   if (int signal = outsideEnd_.EndSignal(); signal != 0) {
     if (recorder_ != nullptr) {
-      // A close asked for before it and not yet taken comes first. The
-      // signal that asked is not told; SIGINT and SIGTERM ask alike.
+      // A close asked for before it counts first. Which signal asked is
+      // not told; SIGINT and SIGTERM ask alike.
       if (outsideEnd_.TakeClose()) recorder_->Signal(SIGTERM);
       recorder_->Signal(signal);
     }

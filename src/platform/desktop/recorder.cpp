@@ -184,18 +184,29 @@ void Recorder::Break() {
 }
 
 void Recorder::Close() {
-  if (std::exchange(signalClose_, false)) return;
   At(now_);
   EndText();
-  Line("close");
+  if (closingSignal_ != 0)
+    SignalLine(std::exchange(closingSignal_, 0));
+  else
+    Line("close");
+}
+
+void Recorder::SignalLine(int signal) {
+  Line(signal == SIGINT ? "signal int" : signal == SIGHUP ? "signal hup" : "signal term");
 }
 
 void Recorder::Signal(int signal) {
+  // Taken while the window is open, as the desktop takes them.
+  if (ActOnSignal(signal, signals_++, true) == OutsideAction::AskToClose) {
+    closingSignal_ = signal;
+    return;
+  }
   At(now_);
   EndText();
-  Line(signal == SIGINT ? "signal int" : signal == SIGHUP ? "signal hup" : "signal term");
-  // Written while the window is open, as the desktop takes them.
-  if (ActOnSignal(signal, signals_++, true) == OutsideAction::AskToClose) signalClose_ = true;
+  // A close asked for and not taken: the replay counts its signal first.
+  if (closingSignal_ != 0) SignalLine(std::exchange(closingSignal_, 0));
+  SignalLine(signal);
 }
 
 void Recorder::DisplayGone() {

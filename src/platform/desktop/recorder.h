@@ -45,9 +45,11 @@ class Recorder {
   void Key(uint8_t code);
   void ExtendedKey(uint8_t scanCode);
   void Break();
+  // The program takes a close: the window's, or that a signal asked for.
   void Close();
-  // An end signal as the program takes it. A SIGINT or SIGTERM that asks to
-  // close is the close the program takes next, not written again.
+  // An end signal as the window takes it. One that asks to close is
+  // written when the program takes that close, at that instant, as the
+  // close box is; one that ends the program at once, now.
   void Signal(int signal);
   void DisplayGone();
   // The last lines: the time of the last read and how the program ended.
@@ -64,6 +66,7 @@ class Recorder {
   void At(uint64_t time);
   void Line(const std::string& line);
   void EndText();
+  void SignalLine(int signal);
   void Write();
   // Stops at a failed write of `error`, `whole` bytes of the file being
   // whole lines.
@@ -81,8 +84,8 @@ class Recorder {
   int x_ = -1, y_ = -1;   // the pointer and buttons last written or accepted
   uint16_t buttons_ = 0;
   std::string text_;  // typed text not yet written, all at `written_`
-  int signals_ = 0;   // end signals written
-  bool signalClose_ = false;  // a signal's close is written, not yet taken
+  int signals_ = 0;         // end signals taken
+  int closingSignal_ = 0;   // the signal whose close is not yet taken, or 0
   bool failed_ = false;
 };
 
