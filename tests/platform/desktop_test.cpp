@@ -286,6 +286,12 @@ void RemoveSessionDir(const std::filesystem::path& dir) {
   if (std::getenv("ORVEX_KEEP_TEST_DIRS") == nullptr) std::filesystem::remove_all(dir);
 }
 
+// A session directory removed however the test leaves its scope.
+struct SessionDirRemoved {
+  std::filesystem::path dir;
+  ~SessionDirRemoved() { RemoveSessionDir(dir); }
+};
+
 // The sprite pixels that LOAD shows of a sprite file, through the replay.
 std::vector<int> LoadedPixels(const std::string& name, const std::string& bytes, int w, int h) {
   test::Session s;
@@ -518,6 +524,7 @@ TEST(DesktopRecord, ASignalsCloseIsWrittenWhenTheProgramTakesIt) {
        {{ScriptEvent::Signal, SIGHUP, 0}, {ScriptEvent::Close, 0, 5}}},
   };
   std::filesystem::path dir = SessionDir("signal-close");
+  SessionDirRemoved removed{dir};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     {
@@ -533,7 +540,6 @@ TEST(DesktopRecord, ASignalsCloseIsWrittenWhenTheProgramTakesIt) {
     for (const ScriptEvent& e : script.events) read.emplace_back(e.kind, e.a, e.time);
     EXPECT_EQ(read, c.written);
   }
-  RemoveSessionDir(dir);
 }
 
 // A fixed stream of keys and time, written out as it goes.
@@ -597,6 +603,7 @@ int RecordUnderALimit(const std::filesystem::path& file, rlim_t limit, std::stri
 // stops it, for good: it still parses, and is the start of the whole one.
 TEST(DesktopRecord, AFailedWriteLeavesTheWholeLinesBeforeItAndStopsTheRecording) {
   std::filesystem::path dir = SessionDir("limit");
+  SessionDirRemoved removed{dir};
   std::string whole;
   {
     Recorder r(open((dir / "whole.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), "whole.txt", {},
@@ -634,7 +641,6 @@ TEST(DesktopRecord, AFailedWriteLeavesTheWholeLinesBeforeItAndStopsTheRecording)
     std::string error;
     EXPECT_TRUE(ParseScript(cut, script, error)) << error;
   }
-  RemoveSessionDir(dir);
 }
 
 TEST(DesktopRecord, ARecordedSessionReplaysToTheSameFileAndScreen) {
@@ -730,6 +736,7 @@ TEST(DesktopRecord, ARecordingThatCanNoLongerBeWrittenStopsAndTheSessionGoesOn) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::path dir = SessionDir(std::string("stopped-") + (c.closedPipe ? "pipe" : "file"));
+    SessionDirRemoved removed{dir};
     test::VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
     test::DesktopSession run(display, dir, {"--record", "session.txt", "-s"}, {limit, c.closedPipe});
@@ -752,7 +759,6 @@ TEST(DesktopRecord, ARecordingThatCanNoLongerBeWrittenStopsAndTheSessionGoesOn) 
     EXPECT_EQ(recording.back(), '\n');
     test::ReplayRun replay = test::RunReplay(recording, {"-s"});
     EXPECT_EQ(replay.status, 124) << replay.err;
-    RemoveSessionDir(dir);
   }
 }
 
@@ -772,6 +778,7 @@ TEST(DesktopRecord, AnEndFromOutsideReplaysToTheSameStatusAndRecoveryFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::path dir = SessionDir("outside-" + std::to_string(&c - cases));
+    SessionDirRemoved removed{dir};
     test::VirtualDisplay display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
     test::DesktopSession run(display, dir, {"--record", "session.txt", "-s"});
@@ -798,7 +805,6 @@ TEST(DesktopRecord, AnEndFromOutsideReplaysToTheSameStatusAndRecoveryFile) {
                               "orvex: the changed sprite is kept in " + (replay.dir / "RECOVER1.TPS").string() +
                               "\n");
     EXPECT_NE(replay.log.find(" exit " + std::to_string(c.status) + "\n"), std::string::npos) << replay.log;
-    RemoveSessionDir(dir);
   }
 }
 
@@ -806,6 +812,7 @@ TEST(DesktopRecord, AnEndFromOutsideReplaysToTheSameStatusAndRecoveryFile) {
 // before the window opens, and nothing waits on a FIFO with no reader.
 TEST(DesktopRecord, ATargetThatIsNoRegularFileIsRefusedAtOnce) {
   std::filesystem::path dir = SessionDir("targets");
+  SessionDirRemoved removed{dir};
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
   std::filesystem::create_directory(dir / "folder");
   const struct Case {
@@ -824,7 +831,6 @@ TEST(DesktopRecord, ATargetThatIsNoRegularFileIsRefusedAtOnce) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, std::string("orvex: cannot write the recording ") + c.target + ": " + c.why + "\n");
   }
-  RemoveSessionDir(dir);
 }
 
 }  // namespace

@@ -365,6 +365,10 @@ TEST(ThePrograms, AReaderThatWentAwayEndsNone) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("orvex-closed-pipe-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
+  struct Removed {
+    std::filesystem::path dir;
+    ~Removed() { std::filesystem::remove_all(dir); }
+  } removed{dir};
   std::ofstream(dir / "nomouse.txt") << "nomouse\n";  // the program prints its two lines
   std::ofstream(dir / "s.TPS", std::ios::binary) << test::SpriteBytes(2, 2, test::BlockSize(2, 2),
                                                                       [](int x, int) { return x; });
@@ -383,7 +387,6 @@ TEST(ThePrograms, AReaderThatWentAwayEndsNone) {
       EXPECT_TRUE(std::filesystem::exists(dir / c.made));
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
