@@ -15,9 +15,10 @@ constexpr int kRecordingIncomplete = 74;
 // Writes what the program is given, as a replay script that gives it again:
 // each change of the pointer, the buttons and the keyboard, each use of the
 // window's close box, each end signal and the loss of the display, at the
-// virtual instant at which the program first met it. Virtual time runs as it does in the replay: 1 ms for each mouse
-// read and each keyboard test, and the length of each delay; the time of day
-// is the clock the script starts with plus the virtual time.
+// virtual instant at which the program first met it. Virtual time runs as it
+// does in the replay: 1 ms for each mouse read and each keyboard test, and
+// the length of each delay; the time of day is the clock the script starts
+// with plus the virtual time.
 //
 // The script is written as the session goes: whole lines only, at least once
 // a second and whenever the program waits for input, so that a recording cut
@@ -84,8 +85,8 @@ class Recorder {
   int x_ = -1, y_ = -1;   // the pointer and buttons last written or accepted
   uint16_t buttons_ = 0;
   std::string text_;  // typed text not yet written, all at `written_`
-  int signals_ = 0;         // end signals taken
-  int closingSignal_ = 0;   // the signal whose close is not yet taken, or 0
+  int signals_ = 0;        // end signals taken
+  int closingSignal_ = 0;  // the signal whose close is not yet taken, or 0
   bool failed_ = false;
 };
 
