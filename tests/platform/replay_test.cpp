@@ -166,8 +166,8 @@ TEST(ReplayRun, EndSignalsAndALostDisplayActAsOnTheDesktop) {
        true, "", true},
       {"interrupt, then terminate", drawn().Add("signal int\nwait 600").Add("signal term\nwait 10").text, 143, true,
        "", false},
-      {"hang up in the pause after DRAW", drawn().Add("click 262 166\nwait 100\nsignal hup\nwait 500").text, 129, true, "",
-       false},
+      {"hang up in the pause after DRAW", drawn().Add("click 262 166\nwait 100\nsignal hup\nwait 500").text, 129,
+       true, "", false},
       {"the display lost", drawn().Add("display gone\nwait 10").text, 129, true, gone, false},
       {"the close box is no signal",
        drawn()
