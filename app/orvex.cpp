@@ -1,7 +1,5 @@
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,12 +9,15 @@
 #include "platform/desktop/desktop_devices.h"
 #include "platform/desktop/recorder.h"
 #include "platform/machine.h"
+#include "platform/output_file.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
   // A write past a file-size limit fails as a write, reported like a full
   // disk, instead of ending the program with unsaved work.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A reader that went away fails the write, as a full disk does.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argc > 1 ? argv + 1 : argv, argc > 1 ? argv + argc : argv);
   // orvex --record FILE [ARG...]: the session is written as a replay script.
   std::optional<orvex::Recorder> recorder;
@@ -25,13 +26,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "orvex: --record needs a file\nusage: orvex [--record FILE] [-s]\n");
       return 2;
     }
-    std::FILE* file = std::fopen(args[1].c_str(), "w");
-    if (file == nullptr) {
-      std::fprintf(stderr, "orvex: cannot write the recording %s: %s\n", args[1].c_str(), std::strerror(errno));
-      return 2;
+    // A regular file only, as shots and logs: nothing waits on a FIFO.
+    std::string error;
+    int fd = orvex::OpenOutputFile(args[1], error);
+    if (fd < 0) {
+      std::fprintf(stderr, "orvex: cannot write the recording %s: %s\n", args[1].c_str(), error.c_str());
+      return 1;
     }
+    std::string name = args[1];
     args.erase(args.begin(), args.begin() + 2);
-    recorder.emplace(file, args);
+    recorder.emplace(fd, name, args, stderr);
   }
   int status = 0;
   {
@@ -40,9 +44,6 @@ int main(int argc, char** argv) {
     auto machine = std::make_unique<orvex::Machine>(devices);
     status = orvex::RunProgram(*machine, std::move(args));
   }
-  if (recorder) {
-    recorder->End(status);
-    if (recorder->failed()) std::fprintf(stderr, "orvex: the recording could not be written whole\n");
-  }
+  if (recorder) status = recorder->End(status);
   return status;
 }

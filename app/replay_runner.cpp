@@ -61,6 +61,13 @@ constexpr const char* kHelp =
     "                   f1..f10, ctrl-break; key code N, key scan N: any code,\n"
     "                   any extended key by its scan code, 0..255\n"
     "  close            the window's close box (EXIT, in the editor)\n"
+    "  signal S         end signal S (int, term or hup) as the desktop takes it:\n"
+    "                   while the window is open the first int or term is a\n"
+    "                   close, a hup or any later signal ends the program at\n"
+    "                   once, a changed sprite kept in RECOVERn.TPS; without a\n"
+    "                   window it ends the program; status 128 + the signal\n"
+    "  display gone     the display is lost: while the window is open the program\n"
+    "                   ends as at a hup, saying so; without one nothing happens\n"
     "  shot FILE        the screen as an indexed PNG, without the pointer\n"
     "  view FILE        the same with the pointer\n"
     "Every read of the mouse and every test of the keyboard costs 1 ms, a pause\n"
@@ -220,7 +227,7 @@ int ReplayMain(const std::vector<std::string>& argv) {
     if (log != nullptr) std::fclose(log);
     return kFailed;
   }
-  ReplayDevices devices(script, log, stdout);
+  ReplayDevices devices(script, log, stdout, stderr);
   devices.SetFilm(film.get());
   devices.WarnTo(stderr, prefix);
   Machine machine(devices);

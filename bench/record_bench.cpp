@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 
 #include <cstdio>
 #include <memory>
@@ -14,7 +15,7 @@ namespace {
 // button held, the pointer on a new pixel at every read, as a minute of
 // drawing gives some 9,000 times.
 void BM_RecordPointerChange(benchmark::State& state) {
-  Recorder recorder(std::fopen("/dev/null", "w"), {"-s"});
+  Recorder recorder(open("/dev/null", O_WRONLY | O_CLOEXEC), "/dev/null", {"-s"}, stderr);
   DesktopDevices devices;  // no window: only the machine is used
   auto m = std::make_unique<Machine>(devices);
   m->mouse.buttons = 1;

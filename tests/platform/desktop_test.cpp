@@ -1,12 +1,18 @@
 #include <SDL_keycode.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -16,6 +22,7 @@
 #include "platform/desktop/recorder.h"
 #include "platform/palette.h"
 #include "platform/replay/script.h"
+#include "support/closed_pipe_run.h"
 #include "support/desktop_session.h"
 #include "support/replay_harness.h"
 
@@ -279,6 +286,12 @@ void RemoveSessionDir(const std::filesystem::path& dir) {
   if (std::getenv("ORVEX_KEEP_TEST_DIRS") == nullptr) std::filesystem::remove_all(dir);
 }
 
+// A session directory removed however the test leaves its scope.
+struct SessionDirRemoved {
+  std::filesystem::path dir;
+  ~SessionDirRemoved() { RemoveSessionDir(dir); }
+};
+
 // The sprite pixels that LOAD shows of a sprite file, through the replay.
 std::vector<int> LoadedPixels(const std::string& name, const std::string& bytes, int w, int h) {
   test::Session s;
@@ -429,11 +442,12 @@ void DrawWithEveryTool(test::DesktopSession& run) {
   run.Settle(1500);
 }
 
-TEST(DesktopRecord, EveryKeystrokeIsWrittenAsALineThatGivesItBack) {
+TEST(DesktopRecord, EveryKeystrokeAndEndIsWrittenAsALineThatGivesItBack) {
   std::filesystem::path file = SessionDir("keys") / "keys.txt";
   std::vector<std::pair<ScriptEvent::Kind, int>> given;
   {
-    Recorder r(std::fopen(file.c_str(), "w"), {"-s", "a b"});
+    Recorder r(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), file.string(), {"-s", "a b"},
+               stderr);
     for (int code = 0; code < 256; ++code) {
       r.Key(static_cast<uint8_t>(code));
       given.push_back({ScriptEvent::Key, code});
@@ -446,6 +460,21 @@ TEST(DesktopRecord, EveryKeystrokeIsWrittenAsALineThatGivesItBack) {
     r.Break();
     r.Close();
     given.push_back({ScriptEvent::Break, 0});
+    given.push_back({ScriptEvent::Close, 0});
+    // The first signal asks to close: the close the program takes then is
+    // that signal's, the next one a close of its own.
+    r.Signal(SIGTERM);
+    r.Close();
+    r.Close();
+    r.Signal(SIGINT);
+    r.Signal(SIGHUP);
+    r.DisplayGone();
+    r.Close();
+    given.push_back({ScriptEvent::Signal, SIGTERM});
+    given.push_back({ScriptEvent::Close, 0});
+    given.push_back({ScriptEvent::Signal, SIGINT});
+    given.push_back({ScriptEvent::Signal, SIGHUP});
+    given.push_back({ScriptEvent::DisplayGone, 0});
     given.push_back({ScriptEvent::Close, 0});
     r.Advance(2);
     r.End(0);
@@ -462,6 +491,158 @@ TEST(DesktopRecord, EveryKeystrokeIsWrittenAsALineThatGivesItBack) {
   RemoveSessionDir(file.parent_path());
 }
 
+// A close that a signal asked for is written when the program takes it, as
+// the close box is; one not taken yet counts before a signal that ends the
+// program.
+TEST(DesktopRecord, ASignalsCloseIsWrittenWhenTheProgramTakesIt) {
+  using Event = std::tuple<ScriptEvent::Kind, int, uint64_t>;  // kind, signal, time
+  const struct Case {
+    const char* name;
+    void (*session)(Recorder&);
+    std::vector<Event> written;
+  } cases[] = {
+      {"taken later",
+       [](Recorder& r) {
+         r.Signal(SIGINT);
+         r.Advance(5);
+         r.Close();
+       },
+       {{ScriptEvent::Signal, SIGINT, 5}}},
+      {"not taken before the end",
+       [](Recorder& r) {
+         r.Signal(SIGTERM);
+         r.Advance(5);
+         r.Signal(SIGHUP);
+       },
+       {{ScriptEvent::Signal, SIGTERM, 5}, {ScriptEvent::Signal, SIGHUP, 5}}},
+      {"a hangup, then the close box",
+       [](Recorder& r) {
+         r.Signal(SIGHUP);
+         r.Advance(5);
+         r.Close();
+       },
+       {{ScriptEvent::Signal, SIGHUP, 0}, {ScriptEvent::Close, 0, 5}}},
+  };
+  std::filesystem::path dir = SessionDir("signal-close");
+  SessionDirRemoved removed{dir};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      Recorder r(open((dir / "rec.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), "rec.txt", {},
+                 stderr);
+      c.session(r);
+      r.End(0);
+    }
+    Script script;
+    std::string error;
+    ASSERT_TRUE(ParseScript(test::ReadBytes(dir / "rec.txt"), script, error)) << error;
+    std::vector<Event> read;
+    for (const ScriptEvent& e : script.events) read.emplace_back(e.kind, e.a, e.time);
+    EXPECT_EQ(read, c.written);
+  }
+}
+
+// A fixed stream of keys and time, written out as it goes.
+void RecordKeys(Recorder& r, int from, int to) {
+  for (int i = from; i < to; ++i) {
+    r.Advance(1 + i % 3);
+    if (i % 4 == 0)
+      r.ExtendedKey(72);
+    else
+      r.Key(static_cast<uint8_t>('a' + i % 26));
+    if (i % 5 == 0) r.Key(13);
+    if (i % 10 == 0) r.Flush(true);
+  }
+}
+
+// A recording with the digits of its first four lines (when it was made,
+// in fields of fixed width) made zeros.
+std::string Undated(std::string text) {
+  std::size_t end = 0;
+  for (int line = 0; line < 4 && end != std::string::npos; ++line) end = text.find('\n', end + (line > 0));
+  for (std::size_t i = 0; i < std::min(end, text.size()); ++i)
+    if (text[i] >= '0' && text[i] <= '9') text[i] = '0';
+  return text;
+}
+
+// Records the stream into `file` in a child process that can make no file
+// longer than `limit` bytes until halfway, when the limit goes. Returns the
+// status End gives, with what the recorder said in `errors`.
+int RecordUnderALimit(const std::filesystem::path& file, rlim_t limit, std::string& errors) {
+  int said[2];
+  if (pipe(said) != 0) return -1;
+  pid_t child = fork();
+  if (child == 0) {
+    close(said[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit until{limit, RLIM_INFINITY}, lifted{RLIM_INFINITY, RLIM_INFINITY};
+    std::FILE* err = fdopen(said[1], "w");
+    if (err == nullptr || setrlimit(RLIMIT_FSIZE, &until) != 0) _exit(125);
+    int status;
+    {
+      Recorder r(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), "rec.txt", {}, err);
+      RecordKeys(r, 0, 300);
+      if (setrlimit(RLIMIT_FSIZE, &lifted) != 0) _exit(125);
+      RecordKeys(r, 300, 600);
+      status = r.End(0);
+    }
+    std::fclose(err);
+    _exit(status);
+  }
+  close(said[1]);
+  errors.clear();
+  char buffer[512];
+  for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;) errors.append(buffer, static_cast<std::size_t>(n));
+  close(said[0]);
+  int raw = 0;
+  if (child < 0 || waitpid(child, &raw, 0) != child || !WIFEXITED(raw)) return -1;
+  return WEXITSTATUS(raw);
+}
+
+// A write that fails cuts the recording back to its last whole line and
+// stops it, for good: it still parses, and is the start of the whole one.
+TEST(DesktopRecord, AFailedWriteLeavesTheWholeLinesBeforeItAndStopsTheRecording) {
+  std::filesystem::path dir = SessionDir("limit");
+  SessionDirRemoved removed{dir};
+  std::string whole;
+  {
+    Recorder r(open((dir / "whole.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), "whole.txt", {},
+               stderr);
+    RecordKeys(r, 0, 600);
+    ASSERT_EQ(r.End(0), 0);
+  }
+  whole = Undated(test::ReadBytes(dir / "whole.txt"));
+  ASSERT_GT(whole.size(), 6000u);
+  ASSERT_LT(whole.find("\nwait "), 200u);
+  const std::string stopped =
+      "orvex: cannot write the recording rec.txt: File too large; recording stopped, the file ends at its last "
+      "whole line\n";
+  const struct Case {
+    rlim_t limit;
+    int status;
+  } cases[] = {{0, kRecordingIncomplete}, {30, kRecordingIncomplete}, {200, kRecordingIncomplete},
+               {2999, kRecordingIncomplete}, {1 << 20, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    std::string errors;
+    EXPECT_EQ(RecordUnderALimit(dir / "rec.txt", c.limit, errors), c.status);
+    std::string cut = Undated(test::ReadBytes(dir / "rec.txt"));
+    if (c.status == 0) {
+      EXPECT_EQ(errors, "");
+      EXPECT_EQ(cut, whole);
+      continue;
+    }
+    EXPECT_EQ(errors, stopped);
+    ASSERT_LE(cut.size(), c.limit);
+    EXPECT_EQ(cut, whole.substr(0, cut.size()));
+    EXPECT_TRUE(cut.empty() || cut.back() == '\n');
+    EXPECT_GT(whole.find('\n', cut.size()) + 1, c.limit) << "a whole line more would have fitted";
+    Script script;
+    std::string error;
+    EXPECT_TRUE(ParseScript(cut, script, error)) << error;
+  }
+}
+
 TEST(DesktopRecord, ARecordedSessionReplaysToTheSameFileAndScreen) {
   if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
   std::filesystem::path dir = SessionDir("record");
@@ -471,14 +652,14 @@ TEST(DesktopRecord, ARecordedSessionReplaysToTheSameFileAndScreen) {
   ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
   DrawWithEveryTool(run);
   std::vector<int> window = run.Screenshot();
-  run.Signal(SIGTERM);  // the close box: EXIT, with nothing to save
+  run.Signal(SIGTERM);  // as the close box: EXIT, with nothing to save
   ASSERT_EQ(run.Wait(), 0) << run.Errors();
 
   std::string recording = test::ReadBytes(dir / "session.txt");
   EXPECT_EQ(recording.rfind("# ORVEX " ORVEX_VERSION " session, recorded ", 0), 0u) << recording.substr(0, 80);
   EXPECT_NE(recording.find("\n# arguments: -s\n"), std::string::npos);
   EXPECT_NE(recording.find("\nclock "), std::string::npos);
-  test::ReplayRun replay = test::RunReplay(WithLine(recording, "close", "view last.png"), {"-s"});
+  test::ReplayRun replay = test::RunReplay(WithLine(recording, "signal term", "view last.png"), {"-s"});
   EXPECT_EQ(replay.status, 0) << replay.err;
   std::string saved = test::ReadBytes(dir / "PIC.TPS");
   EXPECT_EQ(saved.size(), test::BlockSize(12, 8));
@@ -523,6 +704,132 @@ TEST(DesktopRecord, ARecordingCutOffByAKillReplaysUpToItsEnd) {
     EXPECT_EQ(replay.status, 124) << replay.err;
     EXPECT_EQ(Differences(Seen(test::ReadShot(replay.dir / "cut.png")), window), 0);
     RemoveSessionDir(dir);
+  }
+}
+
+// GO, NEW of 12 x 8 (cells of 20 pixels), then cells (1, 1) and (3, 2) in
+// colour 15: the sprite DrawnSprite() holds.
+void DrawTwoCells(test::DesktopSession& run) {
+  run.Click(160, 175, 1000);
+  run.Click(299, 153, 1200);
+  run.Click(30 + 3 * 12, 55 + 3 * 8, 1000);
+  run.Click(2 + 1 * 20 + 10, 35 + 1 * 20 + 10, 400);
+  run.Click(2 + 3 * 20 + 10, 35 + 2 * 20 + 10, 400);
+}
+
+std::string DrawnSprite() {
+  return test::SpriteBytes(12, 8, test::BlockSize(12, 8),
+                           [](int x, int y) { return (x == 1 && y == 1) || (x == 3 && y == 2) ? 15 : 0; });
+}
+
+// A recording that can no longer be written stops, once said, and the
+// session goes on to its end, saves included; its status then tells that the
+// recording is not whole. What was written replays up to its end. Standard
+// error on a pipe nobody reads takes nothing and ends nothing.
+TEST(DesktopRecord, ARecordingThatCanNoLongerBeWrittenStopsAndTheSessionGoesOn) {
+  if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+  const std::size_t limit = 400;  // the first lines and a few clicks
+  const struct Case {
+    const char* name;
+    bool closedPipe;
+  } cases[] = {{"standard error on a file", false}, {"standard error on a closed pipe", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::path dir = SessionDir(std::string("stopped-") + (c.closedPipe ? "pipe" : "file"));
+    SessionDirRemoved removed{dir};
+    test::VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    test::DesktopSession run(display, dir, {"--record", "session.txt", "-s"}, {limit, c.closedPipe});
+    ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
+    DrawTwoCells(run);
+    run.Click(262, 153, 700);  // SAVE, "Yes", a name
+    run.Click(262, 120, 900);
+    run.Type("PIC");
+    run.Key("Return");
+    run.Settle(1200);
+    run.Signal(SIGTERM);  // EXIT, with nothing to save
+    EXPECT_EQ(run.Wait(), kRecordingIncomplete) << run.Errors();
+    EXPECT_EQ(run.Errors(), c.closedPipe ? ""
+                                         : "orvex: cannot write the recording session.txt: File too large; recording "
+                                           "stopped, the file ends at its last whole line\n");
+    EXPECT_EQ(test::ReadBytes(dir / "PIC.TPS"), DrawnSprite());
+    std::string recording = test::ReadBytes(dir / "session.txt");
+    EXPECT_LE(recording.size(), limit);
+    ASSERT_FALSE(recording.empty());
+    EXPECT_EQ(recording.back(), '\n');
+    test::ReplayRun replay = test::RunReplay(recording, {"-s"});
+    EXPECT_EQ(replay.status, 124) << replay.err;
+  }
+}
+
+// A session that a signal or the loss of the display ended replays to the
+// same end: the same status, the same recovery file.
+TEST(DesktopRecord, AnEndFromOutsideReplaysToTheSameStatusAndRecoveryFile) {
+  if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+  const struct Case {
+    const char* name;
+    std::vector<int> signals;  // none: the display goes
+    int status;
+  } cases[] = {
+      {"hangup", {SIGHUP}, 128 + SIGHUP},
+      {"interrupt, then terminate", {SIGINT, SIGTERM}, 128 + SIGTERM},
+      {"display gone", {}, 128 + SIGHUP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::path dir = SessionDir("outside-" + std::to_string(&c - cases));
+    SessionDirRemoved removed{dir};
+    test::VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    test::DesktopSession run(display, dir, {"--record", "session.txt", "-s"});
+    ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
+    DrawTwoCells(run);
+    if (c.signals.empty()) display.Kill();
+    for (int signal : c.signals) {
+      run.Signal(signal);
+      run.Settle(700);
+    }
+    ASSERT_EQ(run.Wait(), c.status) << run.Errors();
+    std::string kept = test::ReadBytes(dir / "RECOVER1.TPS");
+    EXPECT_EQ(kept, DrawnSprite());
+    std::string recording = test::ReadBytes(dir / "session.txt");
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = recording.find("\nsignal ", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, c.signals.size()) << recording;
+    EXPECT_EQ(recording.find("\ndisplay gone\n") != std::string::npos, c.signals.empty()) << recording;
+
+    test::ReplayRun replay = test::RunReplay(recording, {"-s"});
+    EXPECT_EQ(replay.status, c.status) << replay.err;
+    EXPECT_EQ(test::ReadBytes(replay.dir / "RECOVER1.TPS"), kept);
+    EXPECT_EQ(replay.err, std::string(c.signals.empty() ? "orvex: the display is gone\n" : "") +
+                              "orvex: the changed sprite is kept in " + (replay.dir / "RECOVER1.TPS").string() +
+                              "\n");
+    EXPECT_NE(replay.log.find(" exit " + std::to_string(c.status) + "\n"), std::string::npos) << replay.log;
+  }
+}
+
+// The recording goes only to a regular file: anything else is refused
+// before the window opens, and nothing waits on a FIFO with no reader.
+TEST(DesktopRecord, ATargetThatIsNoRegularFileIsRefusedAtOnce) {
+  std::filesystem::path dir = SessionDir("targets");
+  SessionDirRemoved removed{dir};
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir / "folder");
+  const struct Case {
+    const char* target;
+    const char* why;
+  } cases[] = {
+      {"fifo", "not a regular file"},
+      {"/dev/full", "not a regular file"},
+      {"/dev/stdout", "not a regular file"},  // a pipe here
+      {"folder", "Is a directory"},
+      {"none/session.txt", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    test::ClosedPipeRun run = test::RunWithOutputToAClosedPipe(dir, {ORVEX_DESKTOP_PATH, "--record", c.target, "-s"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string("orvex: cannot write the recording ") + c.target + ": " + c.why + "\n");
   }
 }
 

@@ -64,7 +64,7 @@ Outcome RunScript(const std::string& text, bool oneByOne, const std::string& nam
     if (e.kind == ScriptEvent::Shot || e.kind == ScriptEvent::View) shots.push_back(parsed.events.File(e));
   std::FILE* log = std::tmpfile();
   std::FILE* console = std::tmpfile();
-  ReplayDevices replay(parsed, log, console);
+  ReplayDevices replay(parsed, log, console, console);
   Counted devices(replay, oneByOne);
   Machine machine(devices);
   Outcome o;
@@ -139,6 +139,14 @@ TEST(QuietPolls, PassingAtOnceChangesNothingARunShows) {
       // Lines due together: a move with a view, a move with the close box.
       {"together", std::string(kNewSprite) + "click 10 23\nwait 5\nmove 40 50\npress left\nwait 30\nmove 60 70\n"
                    "view @/v1.png\nwait 30\nmove 61 90\nclose\nwait 400\nview @/v2.png\nclick 298 120\nwait 300\n"},
+      // Signals and a lost display at the end of quiet stretches, more lines due
+      // after them (nothing to keep).
+      {"title signal", "move 150 170\nwait 3000\nsignal int\nwait 100\nmove 60 60\nwait 9\n"},
+      {"terminate", std::string(kNewSprite) + "move 50 60\nwait 3000\nsignal term\nwait 400\nmove 60 60\nwait 9\n"},
+      {"hang up", std::string(kNewSprite) + "move 50 60\nwait 3000\nsignal hup\nmove 60 60\nwait 9\n"},
+      {"display gone", std::string(kNewSprite) + "move 50 60\nwait 2000\ndisplay gone\nmove 60 60\nwait 9\n"},
+      {"signals in the picker", "wait 10\nclick 160 175\nwait 300\nclick 299 153\nwait 2000\nsignal term\nwait 2000\n"
+                                "signal term\nwait 100\nmove 60 60\nwait 9\n"},
       // The script ends in the middle of a quiet stretch.
       {"ended", std::string(kNewSprite) + "move 50 60\nwait 12345\n"},
       // Keys typed into the buffer while nothing reads them, and a held button beside the sprite.

@@ -14,6 +14,8 @@
 #include "platform/keyboard.h"
 #include "platform/replay/script.h"
 #include "platform/replay/script_reader.h"
+#include "files/files_harness.h"
+#include "support/closed_pipe_run.h"
 #include "support/program_fixture.h"
 #include "support/replay_harness.h"
 #include "ui/mouse.h"
@@ -443,6 +445,36 @@ TEST(ReplayRun, MemoryDoesNotGrowWithTheScript) {
   long shortRun = run("orvex-short-script-", 1);
   long longRun = run("orvex-long-script-", 300'000);  // 600,000 lines
   EXPECT_LT(longRun, shortRun + 4096);
+}
+
+// A program whose standard output nobody reads any more goes on: the write
+// fails, and nothing ends the program.
+TEST(ThePrograms, AReaderThatWentAwayEndsNone) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("orvex-closed-pipe-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  struct Removed {
+    std::filesystem::path dir;
+    ~Removed() { std::filesystem::remove_all(dir); }
+  } removed{dir};
+  std::ofstream(dir / "nomouse.txt") << "nomouse\n";  // the program prints its two lines
+  std::ofstream(dir / "s.TPS", std::ios::binary) << test::SpriteBytes(2, 2, test::BlockSize(2, 2),
+                                                                      [](int x, int) { return x; });
+  const struct Case {
+    std::vector<std::string> command;
+    const char* made;  // a file the run leaves, or none
+  } cases[] = {
+      {{ORVEX_REPLAY_PATH, "nomouse.txt"}, nullptr},
+      {{ORVEX_CONVERT_PATH, "-v", "s.TPS"}, "s.png"},  // the name of each file written
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command[0]);
+    test::ClosedPipeRun run = test::RunWithOutputToAClosedPipe(dir, c.command);
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (c.made != nullptr) {
+      EXPECT_TRUE(std::filesystem::exists(dir / c.made));
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "files/files_harness.h"
@@ -45,6 +46,13 @@ TEST(ReplayScript, BadLinesStopBeforeTheProgramWithTheLineNumber) {
       {"close now\n", "line 1"},
       {"key code 256\n", "line 1"},
       {"key scan up\n", "line 1"},
+      {"signal kill\n", "line 1"},
+      {"signal\n", "line 1"},
+      {"signal int term\n", "line 1"},
+      {"wait 1\nsignal INT\n", "line 2"},
+      {"display\n", "line 1"},
+      {"display lost\n", "line 1"},
+      {"display gone now\n", "line 1"},
   };
   for (const Case& c : cases) {
     test::ReplayRun run = RunReplay(c.script);
@@ -129,6 +137,76 @@ TEST(ReplayRun, TheCloseBoxEndsTheTitleAndIsExitInTheEditor) {
   EXPECT_EQ(editor.status, 0) << editor.err;
   EXPECT_TRUE(test::PanelShows(test::ReadShot(editor.dir / "asked.png"), "Save current", "sprite?"));
   EXPECT_EQ(test::Beeps(editor.log).back(), 220);  // EXIT's own beep
+}
+
+// An end signal or the loss of the display does what it does on the
+// desktop, at its line's time: the first SIGINT or SIGTERM in the window is
+// a close; SIGHUP, a later signal or a lost display end the program at once
+// with a changed sprite kept; outside graphics mode a signal only ends it.
+TEST(ReplayRun, EndSignalsAndALostDisplayActAsOnTheDesktop) {
+  const std::string kept = "orvex: the changed sprite is kept in ";
+  const std::string gone = "orvex: the display is gone\n";
+  auto drawn = [] {
+    test::Session s;
+    s.New(4, 4).CellAt(1, 1);
+    return s;
+  };
+  const struct Case {
+    const char* what;
+    std::string script;
+    int status;
+    bool recovered;        // RECOVER1.TPS holds the drawn sprite
+    std::string errBefore;  // standard error, before the line on the kept sprite
+    bool asks;             // the shot "asked" shows the EXIT question
+  } cases[] = {
+      {"the title closes", "wait 20\nsignal int\nwait 10\n", 0, false, "", false},
+      {"before graphics mode", "signal term\nwait 10\n", 143, false, "", false},
+      {"a lost display before graphics mode", "display gone\nwait 10\n", 124, false, "", false},
+      {"terminate twice", drawn().Add("signal term\nwait 600").Shot("asked").Add("signal term\nwait 10").text, 143,
+       true, "", true},
+      {"interrupt, then terminate", drawn().Add("signal int\nwait 600").Add("signal term\nwait 10").text, 143, true,
+       "", false},
+      {"hang up in the pause after DRAW", drawn().Add("click 262 166\nwait 100\nsignal hup\nwait 500").text, 129,
+       true, "", false},
+      {"the display lost", drawn().Add("display gone\nwait 10").text, 129, true, gone, false},
+      {"the close box is no signal",
+       drawn()
+           .Add("close\nwait 600\npress right\nwait 50\nrelease right\nwait 600\nsignal int\nwait 600")
+           .Shot("asked")
+           .Add("wait 10")
+           .text,
+       124, false, "", true},
+      {"terminate, nothing changed", test::Session().New(4, 4).Add("signal term\nwait 1000").text, 0, false, "",
+       false},
+  };
+  const std::string sprite = test::SpriteBytes(4, 4, test::BlockSize(4, 4),
+                                               [](int x, int y) { return x == 1 && y == 1 ? 15 : 0; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script parsed;
+    std::string error;
+    ASSERT_TRUE(ParseScript(c.script, parsed, error)) << error;
+    test::ReplayRun run = RunReplay(c.script);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.status > 128) {
+      // The signal is the last line but a wait: the program ends at its time.
+      uint64_t end = parsed.events[parsed.events.size() - 1].time;
+      EXPECT_EQ(run.log.substr(run.log.rfind('\n', run.log.size() - 2) + 1),
+                std::to_string(end) + " exit " + std::to_string(c.status) + "\n");
+    }
+    std::string err = c.errBefore;
+    if (c.status == 124)
+      err += "orvex-replay: script ended at " + std::to_string(parsed.endTime) + " ms with the program still running\n";
+    if (c.recovered) err += kept + (run.dir / "RECOVER1.TPS").string() + "\n";
+    EXPECT_EQ(run.err, err);
+    EXPECT_EQ(std::filesystem::exists(run.dir / "RECOVER1.TPS"), c.recovered);
+    if (c.recovered) {
+      EXPECT_EQ(test::ReadBytes(run.dir / "RECOVER1.TPS"), sprite);
+    }
+    if (c.asks) {
+      EXPECT_TRUE(test::PanelShows(test::ReadShot(run.dir / "asked.png"), "Save current", "sprite?"));
+    }
+  }
 }
 
 TEST(ReplayScript, TypedTextIsCodePage437AndKeepsItsSpaces) {

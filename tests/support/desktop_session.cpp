@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,7 +96,7 @@ void VirtualDisplay::Kill() {
 }
 
 DesktopSession::DesktopSession(const VirtualDisplay& display, const std::filesystem::path& dir,
-                               const std::vector<std::string>& args)
+                               const std::vector<std::string>& args, SessionLimits limits)
     : display_(display), dir_(dir) {
   std::filesystem::create_directories(dir_);
   pid_ = fork();
@@ -104,9 +105,19 @@ DesktopSession::DesktopSession(const VirtualDisplay& display, const std::filesys
     int in = open("/dev/null", O_RDONLY);
     int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int closed[2];
+    if (limits.errorsToAClosedPipe) {
+      if (pipe(closed) != 0) _exit(127);
+      close(closed[0]);
+      err = closed[1];
+    }
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (limits.fileSize > 0) {
+      rlimit limit{limits.fileSize, limits.fileSize};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
     setenv("DISPLAY", display_.name().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::vector<char*> argv{const_cast<char*>(ORVEX_DESKTOP_PATH)};

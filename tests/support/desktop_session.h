@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,13 +32,22 @@ class VirtualDisplay {
   std::string name_;
 };
 
+// How the program is started beyond its arguments.
+struct SessionLimits {
+  // With a limit the program cannot make any file longer than that many
+  // bytes: a write beyond it fails, as on a full disk.
+  std::size_t fileSize = 0;
+  // Standard error is a pipe whose reader is gone (Errors() is then empty).
+  bool errorsToAClosedPipe = false;
+};
+
 // The desktop program running on a display, in a directory of its own, with
 // a pointer and a keyboard that act in its window. Positions are the
 // program's 1-based screen pixels.
 class DesktopSession {
  public:
   DesktopSession(const VirtualDisplay& display, const std::filesystem::path& dir,
-                 const std::vector<std::string>& args);
+                 const std::vector<std::string>& args, SessionLimits limits = {});
   ~DesktopSession();  // kills a program still running
   DesktopSession(const DesktopSession&) = delete;
   DesktopSession& operator=(const DesktopSession&) = delete;

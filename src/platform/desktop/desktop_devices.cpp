@@ -19,6 +19,7 @@
 #include "platform/desktop/probe.h"
 #include "platform/desktop/recorder.h"
 #include "platform/machine.h"
+#include "platform/outside_request.h"
 #include "platform/palette.h"
 #include "platform/stop.h"
 
@@ -152,10 +153,17 @@ void DesktopDevices::Record(const Machine& m) {
 
 void DesktopDevices::LookOutside(Machine& m) {
   if (int signal = outsideEnd_.EndSignal(); signal != 0) {
+    if (recorder_ != nullptr) {
+      // A close asked for before it counts first. Which signal asked is
+      // not told; SIGINT and SIGTERM ask alike.
+      if (outsideEnd_.TakeClose()) recorder_->Signal(SIGTERM);
+      recorder_->Signal(signal);
+    }
     KeepUnsaved(m);
     throw ProgramStop{OutsideEnd::StatusOf(signal), {}};
   }
   if (outsideEnd_.TakeClose()) {
+    if (recorder_ != nullptr) recorder_->Signal(SIGTERM);
     closeRequested_ = true;
     ++changes_;
   }
@@ -170,8 +178,12 @@ void DesktopDevices::Service(Machine& m) {
       std::fprintf(stderr, "orvex: the display is gone\n");
       KeepUnsaved(m);
       std::fflush(stderr);
-      if (recorder_ != nullptr) recorder_->End(OutsideEnd::StatusOf(SIGHUP));
-      _exit(OutsideEnd::StatusOf(SIGHUP));
+      int status = kDisplayGoneStatus;
+      if (recorder_ != nullptr) {
+        recorder_->DisplayGone();
+        status = recorder_->End(status);
+      }
+      _exit(status);
     });
   }
   if (recorder_ != nullptr) recorder_->Flush();

@@ -1,11 +1,18 @@
 #include "platform/desktop/recorder.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <ctime>
 #include <string_view>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/outside_request.h"
 
 #ifndef ORVEX_VERSION
 #define ORVEX_VERSION "unknown"
@@ -80,8 +87,8 @@ std::string Quoted(const std::string& arg) {
 
 }  // namespace
 
-Recorder::Recorder(std::FILE* file, const std::vector<std::string>& arguments)
-    : file_(file), lastFlush_(std::chrono::steady_clock::now()) {
+Recorder::Recorder(int fd, std::string name, const std::vector<std::string>& arguments, std::FILE* errors)
+    : fd_(fd), name_(std::move(name)), errors_(errors), lastFlush_(std::chrono::steady_clock::now()) {
   MouseDriver reset;
   x_ = reset.x;
   y_ = reset.y;
@@ -109,7 +116,7 @@ Recorder::Recorder(std::FILE* file, const std::vector<std::string>& arguments)
 
 Recorder::~Recorder() {
   Flush(true);
-  if (std::fclose(file_) != 0) failed_ = true;
+  close(fd_);
 }
 
 uint32_t Recorder::TimeOfDay() const { return static_cast<uint32_t>((clock_ + now_) % kDay); }
@@ -179,14 +186,41 @@ void Recorder::Break() {
 void Recorder::Close() {
   At(now_);
   EndText();
-  Line("close");
+  if (closingSignal_ != 0)
+    SignalLine(std::exchange(closingSignal_, 0));
+  else
+    Line("close");
 }
 
-void Recorder::End(int status) {
+void Recorder::SignalLine(int signal) {
+  Line(signal == SIGINT ? "signal int" : signal == SIGHUP ? "signal hup" : "signal term");
+}
+
+void Recorder::Signal(int signal) {
+  // Taken while the window is open, as the desktop takes them.
+  if (ActOnSignal(signal, signals_++, true) == OutsideAction::AskToClose) {
+    closingSignal_ = signal;
+    return;
+  }
+  At(now_);
+  EndText();
+  // A close asked for and not taken: the replay counts its signal first.
+  if (closingSignal_ != 0) SignalLine(std::exchange(closingSignal_, 0));
+  SignalLine(signal);
+}
+
+void Recorder::DisplayGone() {
+  At(now_);
+  EndText();
+  Line("display gone");
+}
+
+int Recorder::End(int status) {
   At(now_);
   EndText();
   Line("# the program ended with status " + std::to_string(status));
   Flush(true);
+  return failed_ ? kRecordingIncomplete : status;
 }
 
 void Recorder::Flush(bool now) {
@@ -195,10 +229,36 @@ void Recorder::Flush(bool now) {
   lastFlush_ = t;
   // Typed text waits for its line to end unless it is time to write.
   EndText();
-  if (pending_.empty()) return;
-  if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size() || std::fflush(file_) != 0)
-    failed_ = true;
+  Write();
+}
+
+void Recorder::Write() {
+  std::size_t done = 0;
+  while (!failed_ && done < pending_.size()) {
+    ssize_t n = write(fd_, pending_.data() + done, pending_.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      // The lines that went out whole stay; the rest would be a cut line.
+      std::size_t last = done == 0 ? std::string::npos : pending_.rfind('\n', done - 1);
+      Stop(n < 0 ? errno : ENOSPC, size_ + (last == std::string::npos ? 0 : last + 1));
+    }
+  }
+  size_ += done;
   pending_.clear();
+}
+
+void Recorder::Stop(int error, uint64_t whole) {
+  failed_ = true;
+  std::string message = "orvex: cannot write the recording " + name_ + ": " + std::strerror(error);
+  if (ftruncate(fd_, static_cast<off_t>(whole)) == 0)
+    message += "; recording stopped, the file ends at its last whole line\n";
+  else
+    message += "; recording stopped, its last line cut: " + std::string(std::strerror(errno)) + "\n";
+  std::fwrite(message.data(), 1, message.size(), errors_);
+  std::fflush(errors_);
 }
 
 }  // namespace orvex

@@ -9,21 +9,28 @@ namespace orvex {
 
 struct Machine;
 
+// The status of a session whose recording is not whole.
+constexpr int kRecordingIncomplete = 74;
+
 // Writes what the program is given, as a replay script that gives it again:
-// each change of the pointer, the buttons and the keyboard, and each use of
-// the window's close box, at the virtual instant at which the program first
-// met it. Virtual time runs as it does in the replay: 1 ms for each mouse
-// read and each keyboard test, and the length of each delay; the time of day
-// is the clock the script starts with plus the virtual time.
+// each change of the pointer, the buttons and the keyboard, each use of the
+// window's close box, each end signal and the loss of the display, at the
+// virtual instant at which the program first met it. Virtual time runs as it
+// does in the replay: 1 ms for each mouse read and each keyboard test, and
+// the length of each delay; the time of day is the clock the script starts
+// with plus the virtual time.
 //
 // The script is written as the session goes: whole lines only, at least once
 // a second and whenever the program waits for input, so that a recording cut
-// off at any moment replays up to where it ends.
+// off at any moment replays up to where it ends. A write that fails (a full
+// disk, a file-size limit) stops the recording: the file is cut back to its
+// last whole line, `errors` is told once, and the session goes on.
 class Recorder {
  public:
-  // Takes an open file; `arguments` are those the program was given.
-  Recorder(std::FILE* file, const std::vector<std::string>& arguments);
-  ~Recorder();  // flushes and closes the file
+  // Takes `fd`, open for writing at the start of a regular file, known as
+  // `name` in messages; `arguments` are those the program was given.
+  Recorder(int fd, std::string name, const std::vector<std::string>& arguments, std::FILE* errors);
+  ~Recorder();  // closes the file
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
@@ -39,9 +46,17 @@ class Recorder {
   void Key(uint8_t code);
   void ExtendedKey(uint8_t scanCode);
   void Break();
+  // The program takes a close: the window's, or that a signal asked for.
   void Close();
+  // An end signal as the window takes it. One that asks to close is
+  // written when the program takes that close, at that instant, as the
+  // close box is; one that ends the program at once, now.
+  void Signal(int signal);
+  void DisplayGone();
   // The last lines: the time of the last read and how the program ended.
-  void End(int status);
+  // Returns the status to end with: `status`, or kRecordingIncomplete when
+  // the recording could not be written whole.
+  int End(int status);
   // Writes what is pending when a second has passed since the last write, or
   // at once with `now`.
   void Flush(bool now = false);
@@ -52,8 +67,16 @@ class Recorder {
   void At(uint64_t time);
   void Line(const std::string& line);
   void EndText();
+  void SignalLine(int signal);
+  void Write();
+  // Stops at a failed write of `error`, `whole` bytes of the file being
+  // whole lines.
+  void Stop(int error, uint64_t whole);
 
-  std::FILE* file_;
+  int fd_;
+  std::string name_;
+  std::FILE* errors_;
+  uint64_t size_ = 0;  // bytes written, all whole lines
   std::string pending_;
   std::chrono::steady_clock::time_point lastFlush_;
   uint64_t now_ = 0;
@@ -62,6 +85,8 @@ class Recorder {
   int x_ = -1, y_ = -1;   // the pointer and buttons last written or accepted
   uint16_t buttons_ = 0;
   std::string text_;  // typed text not yet written, all at `written_`
+  int signals_ = 0;        // end signals taken
+  int closingSignal_ = 0;  // the signal whose close is not yet taken, or 0
   bool failed_ = false;
 };
 

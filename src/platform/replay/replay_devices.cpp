@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/machine.h"
+#include "platform/outside_request.h"
 #include "platform/png.h"
 #include "platform/replay/script_reader.h"
+#include "platform/stop.h"
 
 namespace orvex {
 
@@ -32,6 +34,10 @@ void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
     case ScriptEvent::Close:
       closePending_ = true;
       break;
+    case ScriptEvent::Signal:
+    case ScriptEvent::DisplayGone:
+      Outside(m, e);
+      break;
     case ScriptEvent::Shot:
     case ScriptEvent::View: {
       ScreenImage image;
@@ -46,6 +52,24 @@ void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
     }
   }
   if (film_ != nullptr) film_->Observe(m, e.time);
+}
+
+void ReplayDevices::Outside(Machine& m, const ScriptEvent& e) {
+  bool signal = e.kind == ScriptEvent::Signal;
+  bool graphics = m.screen.graphicsMode;
+  OutsideAction act = signal ? ActOnSignal(e.a, signals_, graphics) : ActOnDisplayLoss(graphics);
+  if (signal && graphics) ++signals_;
+  if (act == OutsideAction::None) return;
+  if (act == OutsideAction::AskToClose) {
+    closePending_ = true;
+    return;
+  }
+  // The program ends at the line's time, also where a pause took it early.
+  now_ = std::max(now_, e.time);
+  if (!signal) std::fputs(kDisplayGoneMessage, errors_);
+  if (act == OutsideAction::EndKeeping) KeepUnsavedBeforeEnd(m, errors_);
+  std::fflush(errors_);
+  throw ProgramStop{signal ? StatusOfSignal(e.a) : kDisplayGoneStatus, {}};
 }
 
 void ReplayDevices::Typed(Machine& m, const ScriptEvent& e) {
@@ -162,11 +186,15 @@ void ReplayDevices::QuietPoll(Machine&) {
   // last one, and then find no close due. The poll whose read ends where
   // the next lines are due would apply them in its close test and, with
   // its stale read, change nothing again: it is skipped too, unless those
-  // lines close the window, which its close test would act on.
+  // lines close the window or end the program, which its close test would
+  // act on.
+  auto outside = [](ScriptEvent::Kind k) {
+    return k == ScriptEvent::Close || k == ScriptEvent::Signal || k == ScriptEvent::DisplayGone;
+  };
   uint64_t until = nextDue_ - 1;
   if (next_ < events_->size() && (*events_)[next_].time == nextDue_) {
     std::size_t i = next_;
-    while (i < events_->size() && (*events_)[i].time == nextDue_ && (*events_)[i].kind != ScriptEvent::Close) ++i;
+    while (i < events_->size() && (*events_)[i].time == nextDue_ && !outside((*events_)[i].kind)) ++i;
     if (i < events_->size() && (*events_)[i].time != nextDue_) until = nextDue_;
   }
   now_ = std::max(now_, std::min(until, script_.endTime + 1));

@@ -22,8 +22,9 @@ struct ReplayShotFailed {
 // script. Nothing sleeps; every read costs a fixed amount of virtual time.
 class ReplayDevices final : public Devices {
  public:
-  ReplayDevices(const Script& script, std::FILE* log, std::FILE* console)
-      : script_(script), events_(&script.events), log_(log), console_(console) {}
+  // `errors` is the program's standard error.
+  ReplayDevices(const Script& script, std::FILE* log, std::FILE* console, std::FILE* errors = stderr)
+      : script_(script), events_(&script.events), log_(log), console_(console), errors_(errors) {}
 
   // Where to warn of keys typed into a full type-ahead buffer, each line
   // once, its message starting with `prefix`.
@@ -60,6 +61,8 @@ class ReplayDevices final : public Devices {
   [[gnu::noinline]] void MouseCallInFull(Machine& m, Registers& r);
   [[gnu::noinline]] bool CloseRequestedInFull(Machine& m);
   void Apply(Machine& m, const ScriptEvent& e);
+  // An end signal or the loss of the display, as the desktop takes it.
+  void Outside(Machine& m, const ScriptEvent& e);
   void EndIfPast() {
     if (now_ > script_.endTime) throw ReplayEnded{};
   }
@@ -72,6 +75,7 @@ class ReplayDevices final : public Devices {
   const ScriptEvents* events_;  // the script's, or the reader's latest
   std::FILE* log_;
   std::FILE* console_;
+  std::FILE* errors_;
   uint64_t now_ = 0;
   std::size_t next_ = 0;
   // Never later than the time of line next_: past every time when none is
@@ -81,6 +85,7 @@ class ReplayDevices final : public Devices {
   bool readToEnd_ = false;
   Film* film_ = nullptr;
   bool closePending_ = false;
+  int signals_ = 0;  // end signals taken in graphics mode
   // Lines applied so far, and as the last mouse read found them.
   uint64_t applied_ = 0, appliedAtRead_ = 0;
   std::FILE* warnings_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/replay/script.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -79,6 +80,14 @@ const std::unordered_map<std::string, int>& ScanCodes() {
     return m;
   }();
   return codes;
+}
+
+bool ParseSignal(std::string_view word, int& signal) {
+  if (word == "int") signal = SIGINT;
+  else if (word == "term") signal = SIGTERM;
+  else if (word == "hup") signal = SIGHUP;
+  else return false;
+  return true;
 }
 
 bool ParseButton(std::string_view word, int& bit) {
@@ -297,6 +306,13 @@ namespace {
   } else if (command == "close") {
     if (!want(0)) return bad("close takes nothing");
     add(ScriptEvent::Close);
+  } else if (command == "signal") {
+    int signal = 0;
+    if (!want(1) || !ParseSignal(args[0], signal)) return bad("signal needs int, term or hup");
+    add(ScriptEvent::Signal, signal);
+  } else if (command == "display") {
+    if (!want(1) || args[0] != "gone") return bad("display needs gone");
+    add(ScriptEvent::DisplayGone);
   } else if (command == "key" && want(2) && (args[0] == "code" || args[0] == "scan")) {
     uint64_t code = 0;
     if (!ParseNumber(args[1], 255, code)) return bad("key " + std::string(args[0]) + " needs a number 0..255");

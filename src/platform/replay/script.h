@@ -13,10 +13,10 @@ constexpr std::size_t kMaxScriptLine = 4096;
 // One input or picture of a replay script, due at `time` (virtual ms).
 // Small and plain, since a long script is read a batch at a time.
 struct ScriptEvent {
-  enum Kind : uint8_t { Move, Press, Release, Key, ExtendedKey, Break, Close, Shot, View };
+  enum Kind : uint8_t { Move, Press, Release, Key, ExtendedKey, Break, Close, Signal, DisplayGone, Shot, View };
   uint64_t time;
   uint64_t line;  // 1-based line of the script it came from
-  int32_t a = 0;  // x, button bit or key code; a shot's or view's file, in its ScriptEvents
+  int32_t a = 0;  // x, button bit, key code or signal; a shot's or view's file, in its ScriptEvents
   int16_t b = 0;  // y
   Kind kind;
 };
