@@ -13,7 +13,7 @@
 EM_JS(int, orvex_arg_count, (), { return orvexPage.args.length; });
 EM_JS(int, orvex_stepped, (), { return orvexPage.step.on ? 1 : 0; });
 EM_JS(void, orvex_no_storage, (), {
-  orvexPage.note("The browser's storage is not available: files last only until the page is closed.");
+  orvexPage.standing("The browser's storage is not available: files last only until the page is closed.");
 });
 EM_JS(void, orvex_ended, (int code), { orvexPage.ended(code); });
 EM_JS(void, orvex_arg, (int i, char* out, int size), { stringToUTF8(orvexPage.args[i], out, size); });

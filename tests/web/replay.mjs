@@ -49,11 +49,26 @@ export function parseScript(text) {
   return { events, endTime: now };
 }
 
+// A fresh directory in /tmp, removed when the tests end, also when they
+// fail.
+const made = [];
+process.on('exit', () => {
+  for (const dir of made) fs.rmSync(dir, { recursive: true, force: true, maxRetries: 5 });
+});
+export function tempDir(prefix) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  made.push(dir);
+  return dir;
+}
+
 // Runs orvex-replay on `script` in a fresh directory holding `placed`
-// ({name: bytes}); returns the directory, the status and the beeps.
+// ({name: bytes}, a directory for null: a name no file can be saved
+// under); returns the directory, the status and the beeps.
 export function runReplay(replay, script, args = [], placed = {}) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-replay-'));
-  for (const [name, bytes] of Object.entries(placed)) fs.writeFileSync(path.join(dir, name), bytes);
+  const dir = tempDir('orvex-web-replay-');
+  for (const [name, bytes] of Object.entries(placed))
+    if (bytes === null) fs.mkdirSync(path.join(dir, name));
+    else fs.writeFileSync(path.join(dir, name), bytes);
   fs.writeFileSync(path.join(dir, 'script.txt'), script);
   let status = 0;
   try {

@@ -4,12 +4,12 @@
 //
 // node web_test.mjs PUPPETEER_DIR PAGE ORVEX_REPLAY
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { PageDriver, launch } from './page_driver.mjs';
-import { differentPixels, parseScript, readShot, runReplay } from './replay.mjs';
+import { differentPixels, parseScript, readShot, runReplay, tempDir } from './replay.mjs';
+import { serve } from './serve.mjs';
 
 const [puppeteerDir, pagePath, replay] = process.argv.slice(2).map((p) => path.resolve(p));
 const { default: puppeteer } = await import(pathToFileURL(path.join(puppeteerDir, 'lib/esm/puppeteer/puppeteer-core.js')));
@@ -29,14 +29,14 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
 // Plays `scriptFile` in a page of `browser` and in orvex-replay (with the
 // files `placed`); compares every view, the beeps and the exit code.
-async function playCase(browser, kind, scriptFile, { args = [], placed = {}, page, viewport } = {}) {
+async function playCase(browser, kind, scriptFile, { args = [], placed = {}, page, viewport, url } = {}) {
   const text = fs.readFileSync(scriptFile, 'utf8');
   const script = parseScript(text);
   // The replay writes each view under a name of its own.
   let n = 0;
   const renamed = text.replace(/^(\s*view\s+).*$/gm, (_, head) => `${head}view-${n++}.png`);
   const replayed = runReplay(replay, renamed, args, placed);
-  const driver = page || (await PageDriver.open(browser, pageUrl(args), kind, viewport));
+  const driver = page || (await PageDriver.open(browser, url || pageUrl(args), kind, viewport));
   let views = 0;
   await driver.play(script, async (e, rgba) => {
     const shot = readShot(path.join(replayed.dir, `view-${views++}.png`));
@@ -159,7 +159,7 @@ const started = Date.now();
 
 // ---- files across browser restarts, Upload and Download --------------------
 await timed('chromium: a saved sprite survives a restart of the browser, a fresh profile lacks it', async () => {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-profile-'));
+  const profile = tempDir('orvex-web-profile-');
   let browser = await launch(puppeteer, 'chromium', profile);
   const saved = await playCase(browser, 'chromium', scripts(['keep-save'])[0]);
   const keep = fs.readFileSync(path.join(saved.replayed.dir, 'KEEP.TPS'));
@@ -172,7 +172,7 @@ await timed('chromium: a saved sprite survives a restart of the browser, a fresh
   check((await again.driver.file('KEEP.TPS')).equals(keep), 'KEEP.TPS is byte for byte what orvex-replay saved');
 
   // Download: the file on disk is the file of the folder.
-  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-downloads-'));
+  const downloads = tempDir('orvex-web-downloads-');
   const cdp = await again.driver.page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await again.driver.page.select('#files', 'KEEP.TPS');
@@ -208,7 +208,7 @@ await timed('chromium: Upload puts a sprite from the disk in the folder byte for
   const browser = await launch(puppeteer, 'chromium');
   const source = runReplay(replay, fs.readFileSync(scripts(['keep-save'])[0], 'utf8'));
   const bytes = fs.readFileSync(path.join(source.dir, 'KEEP.TPS'));
-  const upload = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-upload-')), 'UP.tps');
+  const upload = path.join(tempDir('orvex-web-upload-'), 'UP.tps');
   fs.writeFileSync(upload, bytes);
   const driver = await PageDriver.open(browser, pageUrl([]), 'chromium');
   const [chooser] = await Promise.all([driver.page.waitForFileChooser(), driver.page.click('#upload')]);
@@ -219,6 +219,105 @@ await timed('chromium: Upload puts a sprite from the disk in the folder byte for
   // the list had the focus.
   await driver.page.focus('#files');
   await playCase(browser, 'chromium', scripts(['upload-load'])[0], { placed: { 'UP.TPS': bytes }, page: driver });
+  await browser.close();
+});
+
+// ---- the folder's storage and names --------------------------------------
+// Files to upload: {name: bytes} in a folder of their own each, as a user
+// picks them from several folders of the disk.
+function uploadable(files) {
+  return files.map(([name, bytes]) => {
+    const file = path.join(tempDir('orvex-web-upload-'), name);
+    fs.writeFileSync(file, bytes);
+    return file;
+  });
+}
+async function upload(driver, files) {
+  const before = await driver.page.evaluate(() => orvexPage.test.uploads());
+  const [chooser] = await Promise.all([driver.page.waitForFileChooser(), driver.page.click('#upload')]);
+  await chooser.accept(uploadable(files));
+  await driver.page.waitForFunction((n) => orvexPage.test.uploads() > n, { timeout: 30000 }, before);
+  return driver.page.evaluate(() => orvexPage.test.note());
+}
+// The folder as a page that opens now finds it.
+async function reopened(browser, url) {
+  const driver = await PageDriver.open(browser, url, 'chromium');
+  await driver.page.waitForFunction(() => orvexPage.test.started(), { timeout: 30000 });
+  const files = {};
+  for (const name of (await driver.state()).files) files[name] = (await driver.file(name)).toString('hex');
+  await driver.page.close();
+  return files;
+}
+const hexFiles = (files) => Object.fromEntries(Object.entries(files).map(([n, b]) => [n, b.toString('hex')]));
+const sprite = (w, h, colour) => Buffer.concat([Buffer.from([w, 0, h, 0]), Buffer.alloc(w * h, colour)]);
+
+await timed('chromium: with the browser\'s storage full, SAVE and Upload fail as on a full disk and say so', async () => {
+  const server = await serve(path.dirname(pagePath));
+  const browser = await launch(puppeteer, 'chromium');
+  try {
+    const url = server.origin + '/' + path.basename(pagePath) + '?test';
+    // The quota holds while the session that set it lives.
+    const keeper = await browser.newPage();
+    const cdp = await keeper.createCDPSession();
+    const quota = (quotaSize) => cdp.send('Storage.overrideQuotaForOrigin', { origin: server.origin, quotaSize });
+    await quota(1);
+    // SAVE: the write error and the question as where the file cannot be
+    // written; the sprite still unsaved, and the page says why.
+    const failed = await playCase(browser, 'chromium', scripts(['keep-fail'])[0], { url, placed: { 'KEEP.TPS': null } });
+    const state = await failed.driver.state();
+    check(state.changed, 'the sprite still counts as changed');
+    check(same(state.files, []), `the folder lists nothing: ${state.files}`);
+    const note = await failed.driver.page.evaluate(() => orvexPage.test.note());
+    check(/KEEP\.TPS is not saved/.test(note) && /storage .* is full/.test(note), `the note says why: ${note}`);
+    // Upload: full, then with room; the list is what a reload finds.
+    const up = sprite(3, 2, 9), other = sprite(2, 2, 40);
+    for (const { quotaSize, expect, said } of [
+      { quotaSize: 1, expect: {}, said: /^Not kept: UP\.tps, UP2\.TPS\. The browser's storage .* is full/ },
+      { quotaSize: 1e9, expect: { 'UP.TPS': up, 'UP2.TPS': other }, said: /^$/ },
+    ]) {
+      await quota(quotaSize);
+      const uploaded = await upload(failed.driver, [['UP.tps', up], ['UP2.TPS', other]]);
+      check(said.test(uploaded), `quota ${quotaSize}: the note ${JSON.stringify(uploaded)}`);
+      const listed = await failed.driver.page.evaluate(() => [...document.querySelectorAll('#files option')].map((o) => o.value));
+      check(same(listed, Object.keys(expect)), `quota ${quotaSize}: the list shows ${listed}`);
+      await failed.driver.page.close();
+      const found = await reopened(browser, url);
+      check(same(found, hexFiles(expect)), `quota ${quotaSize}: a new page finds ${Object.keys(found)}`);
+      failed.driver.page = (await PageDriver.open(browser, url, 'chromium')).page;
+    }
+    await failed.driver.page.close();
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
+
+await timed('chromium: Upload replaces no sprite of the folder, and each note is of the latest action', async () => {
+  const browser = await launch(puppeteer, 'chromium');
+  const a = sprite(4, 4, 1), b = sprite(5, 3, 2), c = sprite(1, 1, 3);
+  const driver = await PageDriver.open(browser, pageUrl([]), 'chromium');
+  for (const { files, folder, said } of [
+    // The same name twice in one upload, from two folders of the disk.
+    { files: [['good.TPS', a], ['good.tps', b]], folder: { 'good.TPS': a, 'good2.TPS': b },
+      said: /^good\.tps is kept as good2\.TPS, beside the good\.TPS that was there\.$/ },
+    // A name the folder has: a copy of what it holds, and another sprite.
+    { files: [['good.tps', a]], folder: { 'good.TPS': a, 'good2.TPS': b }, said: /^good\.TPS is in the folder already\.$/ },
+    { files: [['GOOD2.tps', c], ['good2.tps', c]], folder: { 'GOOD2.TPS': c, 'good.TPS': a, 'good2.TPS': b, 'good3.TPS': c },
+      said: /^good2\.tps is kept as good3\.TPS, beside the good2\.TPS that was there\.$/ },
+    // Nine letters, the most LOAD takes: the new name keeps to nine.
+    { files: [['sprite123.tps', a], ['sprite123.tps', b]], folder: { 'GOOD2.TPS': c, 'good.TPS': a, 'good2.TPS': b, 'good3.TPS': c, 'sprite123.TPS': a, 'sprite124.TPS': b },
+      said: /^sprite123\.tps is kept as sprite124\.TPS/ },
+    { files: [['.tps', a], [' .. .TPS', a]], folder: { 'GOOD2.TPS': c, 'good.TPS': a, 'good2.TPS': b, 'good3.TPS': c, 'sprite123.TPS': a, 'sprite124.TPS': b },
+      said: /^\.tps is no name for a sprite file\.\n \.\. \.TPS is no name for a sprite file\.$/ },
+  ]) {
+    const what = files.map(([n]) => n).join(', ');
+    const note = await upload(driver, files);
+    check(said.test(note), `${what}: the note ${JSON.stringify(note)}`);
+    const held = {};
+    for (const name of (await driver.state()).files) held[name] = await driver.file(name);
+    check(same(hexFiles(held), hexFiles(folder)), `${what}: the folder holds ${Object.keys(held)}`);
+  }
+  await driver.page.close();
   await browser.close();
 });
 
@@ -234,7 +333,7 @@ await timed('chromium: Upload puts a sprite from the disk in the folder byte for
   await browser.close();
 }
 await timed('firefox: a saved sprite survives a restart of the browser', async () => {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-profile-'));
+  const profile = tempDir('orvex-web-profile-');
   let browser = await launch(puppeteer, 'firefox', profile);
   const saved = await playCase(browser, 'firefox', scripts(['keep-save'])[0]);
   const keep = fs.readFileSync(path.join(saved.replayed.dir, 'KEEP.TPS'));

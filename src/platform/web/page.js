@@ -93,8 +93,19 @@ var orvexPage = (function () {
   page.consoleClear = function () {
     $('console').textContent = '';
   };
+  // The note beside the canvas: what the page's latest action has to say,
+  // below what holds for the page as a whole.
+  const notes = { standing: '', action: '' };
+  const showNotes = () => {
+    $('note').textContent = [notes.standing, notes.action].filter((t) => t).join('\n');
+  };
   page.note = function (text) {
-    $('note').textContent = text;
+    notes.action = text;
+    showNotes();
+  };
+  page.standing = function (text) {
+    notes.standing = text;
+    showNotes();
   };
   page.ended = function (code) {
     page.exitCode = code;
@@ -310,6 +321,14 @@ var orvexPage = (function () {
       return [];
     }
   }
+  const exists = (name) => {
+    try {
+      FS.stat(folder + '/' + name);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  };
   page.refreshList = function () {
     const list = $('files');
     const chosen = list.value;
@@ -340,13 +359,160 @@ var orvexPage = (function () {
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
-  function persist() {
-    FS.syncfs(false, (err) => {
-      if (err) page.note('The browser did not keep the files: ' + err);
+
+  // ---- the folder's storage -----------------------------------------------
+  // The folder is kept in memory and written to IndexedDB whole, one change
+  // at a time: a change either reaches the storage completely or is taken
+  // back, so the list never shows a sprite that a reload would not find.
+  // false once the browser has refused its storage: the folder then lives
+  // in memory only, and the page says so.
+  page.storage = true;
+  let storing = Promise.resolve();
+  // Runs `work` (which returns a promise) after every earlier change.
+  function queued(work) {
+    const run = storing.then(work);
+    storing = run.catch(() => {});
+    return run;
+  }
+  const full = (err) => err && err.name === 'QuotaExceededError';
+  page.fullAdvice = "the browser's storage for this page is full. Free some in the browser's settings " +
+    '(site data of other pages), then try again.';
+
+  // Writes the folder's differences to IndexedDB in one transaction;
+  // resolves to null or the error. An aborted transaction (the storage is
+  // full) reports its error rather than never calling back.
+  function push() {
+    if (!page.storage) return Promise.resolve(null);
+    const mount = FS.lookupPath(folder).node.mount;
+    return new Promise((resolve) => {
+      let settled = false;
+      const finish = (err) => {
+        if (settled) return;
+        settled = true;
+        resolve(err || null);
+      };
+      try {
+        IDBFS.getLocalSet(mount, (err, local) => {
+          if (err) return finish(err);
+          IDBFS.getRemoteSet(mount, (err, remote) => {
+            if (err || !remote) return finish(err || new Error('the stored folder cannot be read'));
+            const changed = (p) => !remote.entries[p] || remote.entries[p].timestamp.getTime() !== local.entries[p].timestamp.getTime();
+            const create = Object.keys(local.entries).filter(changed).sort();
+            const remove = Object.keys(remote.entries).filter((p) => !local.entries[p]);
+            if (!create.length && !remove.length) return finish(null);
+            let transaction = null;
+            try {
+              transaction = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+              transaction.oncomplete = () => finish(null);
+              transaction.onabort = () => finish(transaction.error || new Error('the browser did not store the folder'));
+              const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+              for (const p of create)
+                IDBFS.loadLocalEntry(p, (err, entry) => {
+                  if (err) throw err;
+                  store.put(entry, p);
+                });
+              for (const p of remove) store.delete(p);
+            } catch (e) {
+              try {
+                if (transaction) transaction.abort();
+              } catch (ignored) {}
+              finish(e);
+            }
+          });
+        });
+      } catch (e) {
+        finish(e);
+      }
     });
   }
+
+  // The program's fsync of the file open as `fd`: 0 when the storage holds
+  // it, 1 when the storage is full, 2 when it failed otherwise; the note
+  // says what was not kept. A file beside its target, named NAME~PID-N, is
+  // the one the program is saving as NAME.
+  page.syncProgram = function (fd) {
+    let inFolder = false;
+    try {
+      inFolder = FS.getStream(fd).node.mount.mountpoint === folder;
+    } catch (e) {}
+    if (!inFolder) return Promise.resolve(0);
+    return queued(async () => {
+      const saving = FS.readdir(folder).filter((n) => /~\d+-\d+$/.test(n)).map((n) => n.replace(/~\d+-\d+$/, ''));
+      const err = await push();
+      page.refreshList();
+      if (!err) {
+        page.note('');
+        return 0;
+      }
+      const what = saving.length ? saving.join(', ') + ' is not saved' : 'The last save is not kept';
+      page.note(what + ': ' + (full(err) ? page.fullAdvice : 'the browser did not store it (' + err + ').'));
+      return full(err) ? 1 : 2;
+    });
+  };
+
+  // A name for a sprite added as `base`: its own where the folder has none
+  // of that name, else one with a number (good, good2, good3; a number at
+  // the end counts on), which LOAD can still take where the base name fits.
+  function freeName(base) {
+    if (!exists(base + '.TPS')) return base + '.TPS';
+    const [, head, digits] = base.match(/^(.*?)(\d*)$/);
+    const stem = head || base;
+    for (let n = head && digits ? Number(digits) + 1 : 2; ; ++n) {
+      const fit = base.length > 9 ? stem : stem.slice(0, Math.max(1, 9 - String(n).length));
+      if (!exists(fit + n + '.TPS')) return fit + n + '.TPS';
+    }
+  }
+
+  // Adds a sprite to the folder under a name of its own (nothing is
+  // replaced) as one change; on failure the folder is as before, in memory
+  // as in the storage. Resolves to { name, err }.
+  function addFile(base, bytes) {
+    return queued(async () => {
+      const name = freeName(base);
+      FS.writeFile(folder + '/' + name, bytes);
+      const err = await push();
+      if (err) FS.unlink(folder + '/' + name);
+      return { name, err };
+    });
+  }
+  const sameBytes = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+
+  // Puts the files in the folder; returns the notes for the user.
+  async function upload(files) {
+    const notes = [], lost = [];
+    let lostWhy = '';
+    for (const file of files) {
+      const base = file.name.replace(/\.tps$/i, '');
+      if (file.size > 65536) {
+        notes.push(file.name + ' is too large for a sprite file.');
+        continue;
+      }
+      if (base.includes('/') || /^[.\s]*$/.test(base)) {
+        notes.push(file.name + ' is no name for a sprite file.');
+        continue;
+      }
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      const own = base + '.TPS';
+      if (exists(own) && sameBytes(FS.readFile(folder + '/' + own), bytes)) {
+        notes.push(own + ' is in the folder already.');
+        continue;
+      }
+      const { name, err } = await addFile(base, bytes);
+      if (err) {
+        lost.push(file.name);
+        lostWhy = full(err) ? page.fullAdvice : 'the browser did not store them (' + err + ').';
+        continue;
+      }
+      if (name !== own) notes.push(file.name + ' is kept as ' + name + ', beside the ' + own + ' that was there.');
+      if (name.length > 13) notes.push(name + ': only names of up to 9 characters can be typed at LOAD.');
+    }
+    if (lost.length) notes.push('Not kept: ' + lost.join(', ') + '. ' + lostWhy[0].toUpperCase() + lostWhy.slice(1));
+    return notes;
+  }
+
   $('download').addEventListener('click', (e) => {
     e.currentTarget.blur();
+    page.note('');
     const file = chosenFile();
     if (file) save(file.name, file.bytes, 'application/octet-stream');
   });
@@ -354,28 +520,21 @@ var orvexPage = (function () {
     e.currentTarget.blur();
     $('picker').click();
   });
+  let uploads = 0;
   $('picker').addEventListener('change', async (e) => {
-    const notes = [];
-    for (const file of e.target.files) {
-      const base = file.name.replace(/\.tps$/i, '');
-      if (file.size > 65536) {
-        notes.push(file.name + ' is too large for a sprite file.');
-        continue;
-      }
-      if (base.includes('/') || base === '.' || base === '..') {
-        notes.push(file.name + ' is no name for a sprite file.');
-        continue;
-      }
-      FS.writeFile(folder + '/' + base + '.TPS', new Uint8Array(await file.arrayBuffer()));
-      if (base.length > 9) notes.push(base + '.TPS: only names of up to 9 characters can be typed at LOAD.');
-    }
+    const files = [...e.target.files];
     e.target.value = '';
-    page.note(notes.join(' '));
-    persist();
+    page.note('');
+    const notes = await upload(files);
     page.refreshList();
+    page.note(notes.join('\n'));
+    ++uploads;
   });
+  page.test.uploads = () => uploads;
+  page.test.note = () => $('note').textContent;
   $('png').addEventListener('click', (e) => {
     e.currentTarget.blur();
+    page.note('');
     const file = chosenFile();
     if (!file) return;
     const png = spritePng(file.bytes);
@@ -468,19 +627,17 @@ Module.printErr = (text) => console.warn(text);
 Module.preRun = (Module.preRun || []).concat([
   () => {
     // The folder lives in IndexedDB; every save of the program reaches it
-    // through the program's own fsync.
+    // through the program's own fsync (web_sync.cpp).
     FS.mkdir('/orvex');
     FS.mount(IDBFS, {}, '/orvex');
-    const syncfs = IDBFS.syncfs;
-    IDBFS.syncfs = (mount, populate, done) =>
-      syncfs(mount, populate, (err) => {
-        orvexPage.refreshList();
-        done(err);
-      });
     addRunDependency('orvex-folder');
     const start = () =>
       FS.syncfs(true, (err) => {
-        if (err) orvexPage.note('The browser did not give its storage: files last only until the page is closed.');
+        if (err) {
+          orvexPage.storage = false;
+          orvexPage.standing('The browser did not give its storage: files last only until the page is closed.');
+        }
+        orvexPage.refreshList();
         removeRunDependency('orvex-folder');
       });
     // A page writes the whole folder back at each save, so two pages at
@@ -488,13 +645,13 @@ Module.preRun = (Module.preRun || []).concat([
     // time, and a second page waits for the first to close.
     if (!navigator.locks) return start();
     const own = () => {
-      orvexPage.note('');
+      orvexPage.standing('');
       start();
       return new Promise(() => {});
     };
     navigator.locks.request('orvex-folder', { ifAvailable: true }, (lock) => {
       if (lock) return own();
-      orvexPage.note('ORVEX is open in another tab of this browser; it starts here once that tab is closed.');
+      orvexPage.standing('ORVEX is open in another tab of this browser; it starts here once that tab is closed.');
       navigator.locks.request('orvex-folder', own);
     });
   },
