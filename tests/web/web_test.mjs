@@ -10,6 +10,8 @@ import { pathToFileURL } from 'node:url';
 import { PageDriver, launch } from './page_driver.mjs';
 import { differentPixels, parseScript, readShot, runReplay, tempDir } from './replay.mjs';
 import { serve } from './serve.mjs';
+import { pngCases, pngChunk } from './pngs.mjs';
+import { execFileSync } from 'node:child_process';
 
 const [puppeteerDir, pagePath, replay] = process.argv.slice(2).map((p) => path.resolve(p));
 const { default: puppeteer } = await import(pathToFileURL(path.join(puppeteerDir, 'lib/esm/puppeteer/puppeteer-core.js')));
@@ -234,8 +236,12 @@ function uploadable(files) {
 }
 async function upload(driver, files) {
   const before = await driver.page.evaluate(() => orvexPage.test.uploads());
-  const [chooser] = await Promise.all([driver.page.waitForFileChooser(), driver.page.click('#upload')]);
-  await chooser.accept(uploadable(files));
+  // Firefox's driver knows no file chooser; the picker is given the files.
+  if (driver.kind === 'firefox') await (await driver.page.$('#picker')).uploadFile(...uploadable(files));
+  else {
+    const [chooser] = await Promise.all([driver.page.waitForFileChooser(), driver.page.click('#upload')]);
+    await chooser.accept(uploadable(files));
+  }
   await driver.page.waitForFunction((n) => orvexPage.test.uploads() > n, { timeout: 30000 }, before);
   return driver.page.evaluate(() => orvexPage.test.note());
 }
@@ -321,6 +327,88 @@ await timed('chromium: Upload replaces no sprite of the folder, and each note is
   await browser.close();
 });
 
+// orvex-convert on `file`: the file it wrote, or its message.
+const converter = path.join(path.dirname(replay), 'orvex-convert');
+function convert(file, options = []) {
+  try {
+    execFileSync(converter, [...options, file], { stdio: 'pipe' });
+    return { written: true };
+  } catch (e) {
+    const said = e.stderr.toString().split('\n')[0];
+    return { said: said.slice(said.indexOf(path.basename(file) + ': ') + path.basename(file).length + 2) };
+  }
+}
+
+// Uploads the PNGs of pngCases to a new page of `kind`: each becomes the
+// sprite orvex-convert makes of it, or is refused as it refuses it. Returns
+// the page, the folder of the PNGs and the cases.
+async function uploadPngs(browser, kind) {
+  const dir = tempDir('orvex-web-png-');
+  fs.writeFileSync(path.join(dir, 'dot.TPS'), sprite(1, 1, 0));
+  convert(path.join(dir, 'dot.TPS'));
+  const cases = pngCases(pngChunk(fs.readFileSync(path.join(dir, 'dot.png')), 'PLTE'));
+  const driver = await PageDriver.open(browser, pageUrl([]), kind);
+  const note = (await upload(driver, Object.entries(cases))).split('\n');
+  const held = (await driver.state()).files;
+  for (const [name, bytes] of Object.entries(cases)) {
+    fs.writeFileSync(path.join(dir, name), bytes);
+    const made = convert(path.join(dir, name));
+    const sprite = name.replace(/\.png$/i, '.TPS');
+    if (made.written) {
+      const page = held.includes(sprite) ? await driver.file(sprite) : null;
+      const theirs = fs.readFileSync(path.join(dir, sprite));
+      // The browser cuts 16-bit samples to 8 bits where the converter
+      // rounds them: a colour may fall to another nearest one.
+      const exact = !/16\.png$/.test(name);
+      check(page && (exact ? page.equals(theirs) : page.length === theirs.length && page.subarray(0, 4).equals(theirs.subarray(0, 4))),
+        `${kind}: ${name}: the page's ${sprite} is orvex-convert's`);
+      continue;
+    }
+    // Where libpng names the damage, the page can only say that it is.
+    const line = made.said.startsWith('damaged PNG (') ? `${name}: damaged PNG (` : `${name}: ${made.said}.`;
+    check(!held.includes(sprite) && note.some((l) => l.startsWith(line)), `${kind}: ${name}: refused as "${made.said}": ${note}`);
+  }
+  return { driver, dir, cases };
+}
+
+await timed('chromium: PNGs upload or drop as the sprites orvex-convert makes of them; Export PNG writes its PNGs', async () => {
+  const browser = await launch(puppeteer, 'chromium');
+  const { driver, dir, cases } = await uploadPngs(browser, 'chromium');
+  // A file dropped on the canvas is uploaded as one picked.
+  const dropped = path.join(dir, 'drop.png');
+  fs.writeFileSync(dropped, cases['rgb.png']);
+  const before = await driver.page.evaluate(() => orvexPage.test.uploads());
+  const at = { x: driver.box.left + 100, y: driver.box.top + 100 };
+  const data = { items: [], files: [dropped], dragOperationsMask: 1 };
+  const input = await driver.page.createCDPSession();
+  for (const type of ['dragEnter', 'dragOver', 'drop']) await input.send('Input.dispatchDragEvent', { type, ...at, data });
+  await driver.page.waitForFunction((n) => orvexPage.test.uploads() > n, { timeout: 30000 }, before);
+  check((await driver.file('drop.TPS')).equals(fs.readFileSync(path.join(dir, 'rgb.TPS'))), 'the dropped PNG is a sprite');
+  // Export PNG at the converter's scales, colour 0 transparent or not.
+  const downloads = tempDir('orvex-web-downloads-');
+  const cdp = await driver.page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await driver.page.select('#files', 'numbers.TPS');
+  for (const [scale, transparent] of [[1, false], [3, true], [32, false]]) {
+    const options = ['-s', String(scale), ...(transparent ? ['-t'] : []), '-o', downloads];
+    fs.rmSync(path.join(downloads, 'numbers.png'), { force: true });
+    convert(path.join(dir, 'numbers.TPS'), options);
+    const theirs = readShot(path.join(downloads, 'numbers.png'));
+    fs.rmSync(path.join(downloads, 'numbers.png'));
+    await driver.page.$eval('#scale', (e, v) => { e.value = v; }, String(scale));
+    if ((await driver.page.$eval('#transparent', (e) => e.checked)) !== transparent) await driver.page.click('#transparent');
+    await driver.page.click('#png');
+    const exported = path.join(downloads, 'numbers.png');
+    while (!fs.existsSync(exported)) await new Promise((resolve) => setTimeout(resolve, 20));
+    const ours = readShot(exported);
+    const alpha = (png) => [...Array(256).keys()].map((i) => (i < png.transparency.length ? png.transparency[i] : 255));
+    check(ours.width === theirs.width && ours.height === theirs.height && ours.indices.equals(theirs.indices) &&
+      ours.rgb.equals(theirs.rgb) && same(alpha(ours), alpha(theirs)), `Export PNG at scale ${scale}${transparent ? ', transparent' : ''} is orvex-convert's`);
+  }
+  await driver.page.close();
+  await browser.close();
+});
+
 // ---- Firefox ---------------------------------------------------------------
 {
   const browser = await launch(puppeteer, 'firefox');
@@ -341,6 +429,13 @@ await timed('firefox: a saved sprite survives a restart of the browser', async (
   browser = await launch(puppeteer, 'firefox', profile);
   const again = await playCase(browser, 'firefox', scripts(['keep-load'])[0], { placed: { 'KEEP.TPS': keep } });
   check((await again.driver.file('KEEP.TPS')).equals(keep), 'KEEP.TPS is byte for byte what orvex-replay saved');
+  await browser.close();
+});
+
+await timed('firefox: PNGs upload as the sprites orvex-convert makes of them', async () => {
+  const browser = await launch(puppeteer, 'firefox');
+  const { driver } = await uploadPngs(browser, 'firefox');
+  await driver.page.close();
   await browser.close();
 });
 

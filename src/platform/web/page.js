@@ -482,16 +482,25 @@ var orvexPage = (function () {
     const notes = [], lost = [];
     let lostWhy = '';
     for (const file of files) {
-      const base = file.name.replace(/\.tps$/i, '');
-      if (file.size > 65536) {
-        notes.push(file.name + ' is too large for a sprite file.');
+      const isPng = /\.png$/i.test(file.name);
+      const base = file.name.replace(/\.(tps|png)$/i, '');
+      if (file.size > (isPng ? 16 << 20 : 65536)) {
+        notes.push(file.name + (isPng ? ": more than 16 MiB, too large for a sprite's PNG." : ' is too large for a sprite file.'));
         continue;
       }
       if (base.includes('/') || /^[.\s]*$/.test(base)) {
         notes.push(file.name + ' is no name for a sprite file.');
         continue;
       }
-      const bytes = new Uint8Array(await file.arrayBuffer());
+      let bytes = new Uint8Array(await file.arrayBuffer());
+      if (isPng) {
+        const made = await pngSprite(bytes);
+        if (made.error) {
+          notes.push(file.name + ': ' + made.error + '.');
+          continue;
+        }
+        bytes = made.bytes;
+      }
       const own = base + '.TPS';
       if (exists(own) && sameBytes(FS.readFile(folder + '/' + own), bytes)) {
         notes.push(own + ' is in the folder already.');
@@ -521,23 +530,42 @@ var orvexPage = (function () {
     $('picker').click();
   });
   let uploads = 0;
-  $('picker').addEventListener('change', async (e) => {
-    const files = [...e.target.files];
-    e.target.value = '';
+  async function uploadAll(files) {
     page.note('');
     const notes = await upload(files);
     page.refreshList();
     page.note(notes.join('\n'));
     ++uploads;
+  }
+  $('picker').addEventListener('change', (e) => {
+    const files = [...e.target.files];
+    e.target.value = '';
+    uploadAll(files);
+  });
+  // Files dropped anywhere on the page are uploaded.
+  window.addEventListener('dragover', (e) => {
+    if (!e.dataTransfer || !e.dataTransfer.types.includes('Files')) return;
+    e.preventDefault();
+    e.dataTransfer.dropEffect = 'copy';
+  });
+  window.addEventListener('drop', (e) => {
+    if (!e.dataTransfer || !e.dataTransfer.files.length) return;
+    e.preventDefault();
+    uploadAll([...e.dataTransfer.files]);
   });
   page.test.uploads = () => uploads;
   page.test.note = () => $('note').textContent;
-  $('png').addEventListener('click', (e) => {
+  $('png').addEventListener('click', async (e) => {
     e.currentTarget.blur();
     page.note('');
     const file = chosenFile();
     if (!file) return;
-    const png = spritePng(file.bytes);
+    const scale = Math.round(Number($('scale').value));
+    if (!(scale >= 1 && scale <= 32)) {
+      page.note('The scale is a whole number from 1 to 32.');
+      return;
+    }
+    const png = await spritePng(file.bytes, scale, $('transparent').checked);
     if (png) save(file.name.replace(/\.TPS$/i, '') + '.png', png, 'image/png');
     else page.note(file.name + ' is not a sprite file.');
   });
@@ -546,27 +574,35 @@ var orvexPage = (function () {
     fullScreen();
   });
 
-  // A sprite file as an 8-bit indexed PNG with the screen's palette; the
-  // image data is stored without compression.
-  function spritePng(bytes) {
+  // A sprite file as an 8-bit indexed PNG with the screen's palette, as
+  // orvex-convert writes it: each pixel a scale x scale block, colour 0
+  // transparent when asked.
+  async function spritePng(bytes, scale, transparent) {
     if (bytes.length < 4) return null;
     const w = bytes[0] | (bytes[1] << 8), h = bytes[2] | (bytes[3] << 8);
     if (w < 1 || w > 60 || h < 1 || h > 40) return null;
-    const raw = new Uint8Array((w + 1) * h);
-    for (let y = 0; y < h; ++y)
-      for (let x = 0; x < w; ++x) raw[y * (w + 1) + 1 + x] = bytes[4 + y * w + x] || 0;
+    const W = w * scale, H = h * scale;
+    const raw = new Uint8Array((W + 1) * H);
+    for (let y = 0; y < H; ++y)
+      for (let x = 0; x < W; ++x) raw[y * (W + 1) + 1 + x] = bytes[4 + Math.floor(y / scale) * w + Math.floor(x / scale)] || 0;
     const header = new Uint8Array(13);
     const view = new DataView(header.buffer);
-    view.setUint32(0, w);
-    view.setUint32(4, h);
+    view.setUint32(0, W);
+    view.setUint32(4, H);
     header.set([8, 3, 0, 0, 0], 8);
     return concat([
-      new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]),
+      pngSignature,
       chunk('IHDR', header),
       chunk('PLTE', paletteRgb),
-      chunk('IDAT', storedZlib(raw)),
+      ...(transparent ? [chunk('tRNS', new Uint8Array([0]))] : []),
+      chunk('IDAT', await zlib(raw)),
       chunk('IEND', new Uint8Array(0)),
     ]);
+  }
+  async function zlib(data) {
+    if (typeof CompressionStream === 'undefined') return storedZlib(data);
+    const stream = new Blob([data]).stream().pipeThrough(new CompressionStream('deflate'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
   }
   function storedZlib(data) {
     const out = [new Uint8Array([0x78, 0x01])];
@@ -607,6 +643,87 @@ var orvexPage = (function () {
       at += p.length;
     }
     return out;
+  }
+
+  // ---- PNGs to sprites -----------------------------------------------------
+  // A PNG becomes a sprite as orvex-convert makes one: the browser decodes
+  // the image, the converter's own code (web_png.cpp) picks the colours. An
+  // indexed PNG is decoded with a palette whose red is the entry's number,
+  // so that its numbers come through whole; colour chunks are left out, so
+  // that the browser changes no colour, as the converter does.
+  const pngSignature = new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]);
+  function pngChunks(bytes) {
+    if (bytes.length < 8 || pngSignature.some((v, i) => bytes[i] !== v)) return null;
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    const chunks = [];
+    for (let at = 8; at + 12 <= bytes.length; ) {
+      const length = view.getUint32(at);
+      if (at + 12 + length > bytes.length) break;
+      const type = String.fromCharCode(...bytes.subarray(at + 4, at + 8));
+      chunks.push({ type, data: bytes.subarray(at + 8, at + 8 + length) });
+      at += 12 + length;
+      if (type === 'IEND') break;
+    }
+    return chunks;
+  }
+  // Resolves to { bytes } of a sprite file or { error }.
+  async function pngSprite(bytes) {
+    const chunks = pngChunks(bytes);
+    if (!chunks) return { error: 'not a PNG file' };
+    const header = chunks[0] && chunks[0].type === 'IHDR' && chunks[0].data.length === 13 ? chunks[0].data : null;
+    if (!header) return { error: 'damaged PNG (it has no header)' };
+    const view = new DataView(header.buffer, header.byteOffset, 13);
+    const w = view.getUint32(0), h = view.getUint32(4);
+    const size = w + ' x ' + h + ' pixels';
+    if (!w || !h) return { error: 'the image is empty (' + size + ')' };
+    if (w > 60 || h > 40) return { error: size + ' is too large for a sprite (at most 60 x 40)' };
+    const indexed = header[9] === 3;
+    const find = (type) => chunks.find((c) => c.type === type);
+    const palette = find('PLTE'), alpha = find('tRNS');
+    if (indexed && !palette) return { error: 'damaged PNG (it has no palette)' };
+    const entries = indexed ? Math.min(256, Math.floor(palette.data.length / 3)) : 0;
+    let decodable = [chunks[0]];
+    if (indexed) {
+      const numbers = new Uint8Array(3 * entries);
+      for (let i = 0; i < entries; ++i) numbers.set([i, 255, 0], 3 * i);
+      decodable.push({ type: 'PLTE', data: numbers });
+    } else if (alpha) decodable.push(alpha);
+    decodable = decodable.concat(chunks.filter((c) => c.type === 'IDAT'));
+    const png = concat([pngSignature, ...decodable.map((c) => chunk(c.type, c.data)), chunk('IEND', new Uint8Array(0))]);
+    let rgba;
+    try {
+      const picture = await createImageBitmap(new Blob([png], { type: 'image/png' }), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+      const canvas = document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = h;
+      const context = canvas.getContext('2d');
+      context.drawImage(picture, 0, 0);
+      rgba = context.getImageData(0, 0, w, h).data;
+    } catch (e) {
+      return { error: 'damaged PNG (the browser cannot decode it)' };
+    }
+    let pixels = rgba;
+    if (indexed) {
+      pixels = new Uint8Array(w * h);
+      for (let i = 0; i < w * h; ++i) {
+        if (rgba[4 * i + 1] !== 255 || rgba[4 * i + 3] !== 255) return { error: 'damaged PNG (a colour is not in its palette of ' + entries + ')' };
+        pixels[i] = rgba[4 * i];
+      }
+    }
+    const rgb = indexed ? palette.data.subarray(0, 3 * entries) : new Uint8Array(0);
+    const alphas = indexed && alpha ? alpha.data.subarray(0, 256) : new Uint8Array(0);
+    const room = 6 + 8 * 40 * 60;
+    const at = _malloc(pixels.length + rgb.length + alphas.length + room);
+    try {
+      HEAPU8.set(pixels, at);
+      HEAPU8.set(rgb, at + pixels.length);
+      HEAPU8.set(alphas, at + pixels.length + rgb.length);
+      const out = at + pixels.length + rgb.length + alphas.length;
+      const length = _orvex_png_sprite(w, h, at, indexed ? 1 : 0, at + pixels.length, entries, at + pixels.length + rgb.length, alphas.length, out);
+      return { bytes: HEAPU8.slice(out, out + length) };
+    } finally {
+      _free(at);
+    }
   }
 
   // ---- leaving ------------------------------------------------------------
