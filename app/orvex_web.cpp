@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "canvas/program.h"
+#include "files/sprite_format.h"
+#include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/web/web_devices.h"
 #include "shell/startup.h"
@@ -32,8 +34,13 @@ int main() {
 
   orvex::WebDevices devices(stepped);
   auto machine = std::make_unique<orvex::Machine>(devices);
-  int code = orvex::RunProgram(*machine, std::move(args),
-                               [&devices](const orvex::Program& p) { devices.WatchChanged(&p.state.modified); });
+  int code = orvex::RunProgram(*machine, std::move(args), [&devices](const orvex::Program& p) {
+    devices.WatchChanged(&p.state.modified);
+    devices.WatchOpenFile([&p] {
+      const orvex::EditorState& st = p.state;
+      return st.spriteExists && st.fileNamed ? orvex::Cp437ToUtf8(st.fileName) + orvex::kSpriteExtension : std::string();
+    });
+  });
   orvex_ended(code);
   return code;
 }

@@ -27,9 +27,13 @@ export class PageDriver {
     const driver = new PageDriver(page, kind);
     PageDriver.opened.add(page);
     page.on('pageerror', (e) => driver.errors.push(e.message));
+    // A question is answered with the next of `answers` (true yes, false
+    // no, a string typed), dismissed when there is none.
     page.on('dialog', async (dialog) => {
       driver.dialogs.push(dialog.type());
-      await dialog.dismiss();
+      const answer = driver.answers.shift();
+      if (answer === undefined || answer === false) await dialog.dismiss();
+      else await dialog.accept(answer === true ? undefined : answer);
     });
     await page.goto(url);
     await page.waitForFunction(() => typeof orvexPage !== 'undefined');
@@ -52,6 +56,7 @@ export class PageDriver {
     this.kind = kind;
     this.errors = [];
     this.dialogs = [];
+    this.answers = [];
     this.last = null;
   }
 

@@ -235,14 +235,14 @@ function uploadable(files) {
   });
 }
 async function upload(driver, files) {
-  const before = await driver.page.evaluate(() => orvexPage.test.uploads());
+  const before = await driver.page.evaluate(() => orvexPage.test.actions());
   // Firefox's driver knows no file chooser; the picker is given the files.
   if (driver.kind === 'firefox') await (await driver.page.$('#picker')).uploadFile(...uploadable(files));
   else {
     const [chooser] = await Promise.all([driver.page.waitForFileChooser(), driver.page.click('#upload')]);
     await chooser.accept(uploadable(files));
   }
-  await driver.page.waitForFunction((n) => orvexPage.test.uploads() > n, { timeout: 30000 }, before);
+  await driver.page.waitForFunction((n) => orvexPage.test.actions() > n, { timeout: 30000 }, before);
   return driver.page.evaluate(() => orvexPage.test.note());
 }
 // The folder as a page that opens now finds it.
@@ -327,6 +327,58 @@ await timed('chromium: Upload replaces no sprite of the folder, and each note is
   await browser.close();
 });
 
+await timed('chromium: the list renames and deletes after a question, marks the open sprite, and EXIT frees the folder', async () => {
+  const browser = await launch(puppeteer, 'chromium');
+  const a = sprite(2, 2, 1), b = sprite(3, 3, 2), c = sprite(4, 4, 3);
+  const driver = await PageDriver.open(browser, pageUrl([]), 'chromium');
+  await upload(driver, [['a.TPS', a], ['b.TPS', b], ['c.TPS', c]]);
+  const listed = () => driver.page.evaluate(() => [...document.querySelectorAll('#files option')].map((o) => o.textContent));
+  for (const { button, chosen, answers, folder, said } of [
+    { button: 'delete', chosen: 'a.TPS', answers: [false], folder: { 'a.TPS': a, 'b.TPS': b, 'c.TPS': c }, said: '' },
+    { button: 'delete', chosen: 'a.TPS', answers: [true], folder: { 'b.TPS': b, 'c.TPS': c }, said: 'a.TPS is deleted.' },
+    { button: 'rename', chosen: 'b.TPS', answers: [false], folder: { 'b.TPS': b, 'c.TPS': c }, said: '' },
+    // A name the folder has: replaced only after a yes.
+    { button: 'rename', chosen: 'b.TPS', answers: ['c', false], folder: { 'b.TPS': b, 'c.TPS': c }, said: '' },
+    { button: 'rename', chosen: 'b.TPS', answers: ['d.tps'], folder: { 'c.TPS': c, 'd.TPS': b }, said: 'b.TPS is now d.TPS.' },
+    { button: 'rename', chosen: 'd.TPS', answers: ['c', true], folder: { 'c.TPS': b }, said: 'd.TPS is now c.TPS.' },
+    { button: 'rename', chosen: 'c.TPS', answers: [' . '], folder: { 'c.TPS': b }, said: ' .  is no name for a sprite file.' },
+    { button: 'rename', chosen: 'c.TPS', answers: ['longername'], folder: { 'longername.TPS': b },
+      said: 'c.TPS is now longername.TPS. Only names of up to 9 characters can be typed at LOAD.' },
+  ]) {
+    const what = `${button} ${chosen} answered ${JSON.stringify(answers)}`;
+    await driver.page.select('#files', chosen);
+    driver.answers = [...answers];
+    const asked = driver.dialogs.length;
+    const done = await driver.page.evaluate(() => orvexPage.test.actions());
+    await driver.page.click('#' + button);
+    await driver.page.waitForFunction((n) => orvexPage.test.actions() > n, { timeout: 30000 }, done);
+    check(driver.dialogs.length - asked === answers.length, `${what}: ${driver.dialogs.length - asked} questions`);
+    const note = await driver.page.evaluate(() => orvexPage.test.note());
+    check(note === said, `${what}: the note ${JSON.stringify(note)}`);
+    const held = {};
+    for (const name of (await driver.state()).files) held[name] = await driver.file(name);
+    check(same(hexFiles(held), hexFiles(folder)), `${what}: the folder holds ${Object.keys(held)}`);
+  }
+  await driver.page.close();
+  check(same(await reopened(browser, pageUrl([])), hexFiles({ 'longername.TPS': b })), 'a new page finds the folder as it was left');
+  // The sprite saved as KEEP is the open one.
+  const saved = await playCase(browser, 'chromium', scripts(['keep-save'])[0]);
+  check(same(await saved.driver.page.evaluate(() => [...document.querySelectorAll('#files option')].map((o) => o.textContent)),
+    ['KEEP.TPS  \u25c2 open', 'longername.TPS']), 'KEEP.TPS is marked open');
+  // A second tab starts once the first has ended with EXIT, the first still
+  // open; the first no longer shows the folder.
+  const second = await PageDriver.open(browser, pageUrl([]), 'chromium');
+  await second.page.waitForFunction(() => document.getElementById('note').textContent !== '');
+  const now = await saved.driver.page.evaluate(() => orvexPage.step.now);
+  await saved.driver.play(parseScript(`wait ${now + 10}\nclick 262 140\nwait 1000\n`), async () => {});
+  await second.page.waitForFunction(() => orvexPage.test.started(), { timeout: 30000 });
+  check(same((await second.state()).files, ['KEEP.TPS', 'longername.TPS']), 'the second tab has the folder');
+  check(same(await saved.driver.page.evaluate(() => orvexPage.test.files()), []), 'the ended tab lists nothing');
+  await saved.driver.page.close();
+  await second.page.close();
+  await browser.close();
+});
+
 // orvex-convert on `file`: the file it wrote, or its message.
 const converter = path.join(path.dirname(replay), 'orvex-convert');
 function convert(file, options = []) {
@@ -377,12 +429,12 @@ await timed('chromium: PNGs upload or drop as the sprites orvex-convert makes of
   // A file dropped on the canvas is uploaded as one picked.
   const dropped = path.join(dir, 'drop.png');
   fs.writeFileSync(dropped, cases['rgb.png']);
-  const before = await driver.page.evaluate(() => orvexPage.test.uploads());
+  const before = await driver.page.evaluate(() => orvexPage.test.actions());
   const at = { x: driver.box.left + 100, y: driver.box.top + 100 };
   const data = { items: [], files: [dropped], dragOperationsMask: 1 };
   const input = await driver.page.createCDPSession();
   for (const type of ['dragEnter', 'dragOver', 'drop']) await input.send('Input.dispatchDragEvent', { type, ...at, data });
-  await driver.page.waitForFunction((n) => orvexPage.test.uploads() > n, { timeout: 30000 }, before);
+  await driver.page.waitForFunction((n) => orvexPage.test.actions() > n, { timeout: 30000 }, before);
   check((await driver.file('drop.TPS')).equals(fs.readFileSync(path.join(dir, 'rgb.TPS'))), 'the dropped PNG is a sprite');
   // Export PNG at the converter's scales, colour 0 transparent or not.
   const downloads = tempDir('orvex-web-downloads-');

@@ -109,6 +109,7 @@ var orvexPage = (function () {
   };
   page.ended = function (code) {
     page.exitCode = code;
+    page.giveUpFolder();
     page.changed = false;
     if (page.step.reached) page.step.reached(page.step.now);
     page.step.reached = null;
@@ -314,7 +315,11 @@ var orvexPage = (function () {
 
   // ---- the folder ---------------------------------------------------------
   const isSprite = (name) => /\.TPS$/i.test(name);
+  // Once the program has ended the folder is free for another tab, and
+  // this one neither shows nor changes it.
+  let givenUp = false;
   function sprites() {
+    if (givenUp) return [];
     try {
       return FS.readdir(folder).filter((n) => isSprite(n) && FS.isFile(FS.stat(folder + '/' + n).mode)).sort();
     } catch (e) {
@@ -329,26 +334,45 @@ var orvexPage = (function () {
       return false;
     }
   };
+  // The sprite on screen belongs to this file of the folder ('' for none).
+  let openFile = '';
+  page.openFile = function (name) {
+    openFile = name;
+    page.refreshList();
+  };
   page.refreshList = function () {
     const list = $('files');
     const chosen = list.value;
     list.textContent = '';
     for (const name of sprites()) {
       const option = document.createElement('option');
-      option.textContent = name;
+      option.textContent = name === openFile ? name + '  \u25c2 open' : name;
       option.value = name;
       list.appendChild(option);
     }
     if (sprites().includes(chosen)) list.value = chosen;
     else if (list.options.length) list.selectedIndex = 0;
   };
-  function chosenFile() {
+  page.giveUpFolder = function () {
+    // After the stores still to come.
+    queued(async () => {
+      givenUp = true;
+      page.refreshList();
+      if (page.releaseFolder) page.releaseFolder();
+    });
+  };
+  function folderHere() {
+    if (givenUp || page.exitCode !== undefined) page.note('ORVEX has ended in this tab: reload the page to use the folder again.');
+    return !givenUp && page.exitCode === undefined;
+  }
+  function chosenName() {
     const name = $('files').value;
-    if (!name) {
-      page.note('Choose a sprite in the list first.');
-      return null;
-    }
-    return { name, bytes: FS.readFile(folder + '/' + name) };
+    if (!name) page.note('Choose a sprite in the list first.');
+    return name;
+  }
+  function chosenFile() {
+    const name = chosenName();
+    return name ? { name, bytes: FS.readFile(folder + '/' + name) } : null;
   }
   function save(name, bytes, type) {
     const link = document.createElement('a');
@@ -519,9 +543,23 @@ var orvexPage = (function () {
     return notes;
   }
 
-  $('download').addEventListener('click', (e) => {
-    e.currentTarget.blur();
-    page.note('');
+  // A button's action on the folder: it replaces the note of the action
+  // before, and the tests count it once it is done.
+  let actions = 0;
+  function action(id, body) {
+    $(id).addEventListener('click', async (e) => {
+      e.currentTarget.blur();
+      page.note('');
+      try {
+        await body();
+      } finally {
+        ++actions;
+      }
+    });
+  }
+  page.test.actions = () => actions;
+
+  action('download', async () => {
     const file = chosenFile();
     if (file) save(file.name, file.bytes, 'application/octet-stream');
   });
@@ -529,13 +567,68 @@ var orvexPage = (function () {
     e.currentTarget.blur();
     $('picker').click();
   });
-  let uploads = 0;
+  // Changes the folder as one step: `apply` changes it in memory, `undo`
+  // takes that back where the storage refused it. Resolves to null or the
+  // error.
+  function change(apply, undo) {
+    return queued(async () => {
+      apply();
+      const err = await push();
+      if (err) undo();
+      return err;
+    });
+  }
+  // A file as it is, to put back as it was (its time included, so that the
+  // storage's copy still counts as the same).
+  function keep(name) {
+    const path = folder + '/' + name;
+    const bytes = FS.readFile(path), time = FS.stat(path).mtime.getTime();
+    return () => {
+      FS.writeFile(path, bytes);
+      FS.utime(path, time, time);
+    };
+  }
+  const notStored = (err) => (full(err) ? page.fullAdvice : 'the browser did not store the change (' + err + ').');
+
+  action('delete', async () => {
+    const name = folderHere() && chosenName();
+    if (!name || !confirm('Delete ' + name + ' from the folder? This cannot be undone.')) return;
+    const err = await change(() => FS.unlink(folder + '/' + name), keep(name));
+    page.refreshList();
+    page.note(err ? name + ' is not deleted: ' + notStored(err) : name + ' is deleted.');
+  });
+  action('rename', async () => {
+    const name = folderHere() && chosenName();
+    if (!name) return;
+    const typed = prompt('New name for ' + name + ' (LOAD takes names of up to 9 characters):', name.replace(/\.TPS$/i, ''));
+    if (typed === null) return;
+    const base = typed.replace(/\.tps$/i, '');
+    if (base.includes('/') || /^[.\s]*$/.test(base)) return page.note(typed + ' is no name for a sprite file.');
+    const to = base + '.TPS';
+    if (to === name) return;
+    const replaced = exists(to) ? keep(to) : null;
+    if (replaced && !confirm(to + ' is in the folder already. Replace it with ' + name + '?')) return;
+    const from = folder + '/' + name, into = folder + '/' + to;
+    const err = await change(() => FS.rename(from, into), () => {
+      FS.rename(into, from);
+      if (replaced) replaced();
+    });
+    page.refreshList();
+    if (!err) $('files').value = to;
+    if (err) page.note(name + ' is not renamed: ' + notStored(err));
+    else page.note(name + ' is now ' + to + '.' + (base.length > 9 ? ' Only names of up to 9 characters can be typed at LOAD.' : ''));
+  });
+
   async function uploadAll(files) {
     page.note('');
-    const notes = await upload(files);
-    page.refreshList();
-    page.note(notes.join('\n'));
-    ++uploads;
+    try {
+      if (!folderHere()) return;
+      const notes = await upload(files);
+      page.refreshList();
+      page.note(notes.join('\n'));
+    } finally {
+      ++actions;
+    }
   }
   $('picker').addEventListener('change', (e) => {
     const files = [...e.target.files];
@@ -553,11 +646,8 @@ var orvexPage = (function () {
     e.preventDefault();
     uploadAll([...e.dataTransfer.files]);
   });
-  page.test.uploads = () => uploads;
   page.test.note = () => $('note').textContent;
-  $('png').addEventListener('click', async (e) => {
-    e.currentTarget.blur();
-    page.note('');
+  action('png', async () => {
     const file = chosenFile();
     if (!file) return;
     const scale = Math.round(Number($('scale').value));
@@ -761,10 +851,13 @@ Module.preRun = (Module.preRun || []).concat([
     // once would undo each other's saves: the folder is one page's at a
     // time, and a second page waits for the first to close.
     if (!navigator.locks) return start();
+    // Held until the program ends.
     const own = () => {
       orvexPage.standing('');
       start();
-      return new Promise(() => {});
+      return new Promise((resolve) => {
+        orvexPage.releaseFolder = resolve;
+      });
     };
     navigator.locks.request('orvex-folder', { ifAvailable: true }, (lock) => {
       if (lock) return own();
