@@ -379,6 +379,56 @@ await timed('chromium: the list renames and deletes after a question, marks the 
   await browser.close();
 });
 
+await timed('chromium: Open folder makes a folder of the disk the program\'s: LOAD and SAVE read and write its files', async () => {
+  // The browser's own file system, which stands in for the disk here,
+  // needs a page of an http origin.
+  const server = await serve(path.dirname(pagePath));
+  const url = server.origin + '/' + path.basename(pagePath) + '?test';
+  const browser = await launch(puppeteer, 'chromium');
+  try {
+    const up = Buffer.concat([sprite(5, 4, 0).subarray(0, 4), Buffer.from([...Array(20).keys()].map((i) => 20 + i)), Buffer.alloc(14)]);
+    const driver = await PageDriver.open(browser, url, 'chromium');
+    // The picker answers with a folder of the browser's own file system,
+    // which the page reaches as it reaches one of the disk.
+    const inFolder = (body, ...args) => driver.page.evaluate(async (code, ...rest) => {
+      const dir = await (await navigator.storage.getDirectory()).getDirectoryHandle('disk', { create: true });
+      return new Function('dir', 'args', 'return (async () => {' + code + '})()')(dir, rest);
+    }, body, ...args);
+    const put = (name, bytes) => inFolder(`const w = await (await dir.getFileHandle(args[0], { create: true })).createWritable();
+      await w.write(Uint8Array.from(atob(args[1]), (c) => c.charCodeAt(0))); await w.close();`, name, bytes.toString('base64'));
+    const onDisk = async () => {
+      const files = await inFolder(`const out = {};
+        for await (const [name, file] of dir.entries())
+          out[name] = btoa(String.fromCharCode(...new Uint8Array(await (await file.getFile()).arrayBuffer())));
+        return out;`);
+      return Object.fromEntries(Object.entries(files).sort().map(([n, b]) => [n, Buffer.from(b, 'base64').toString('hex')]));
+    };
+    await put('UP.TPS', up);
+    await driver.page.evaluate(() => {
+      window.showDirectoryPicker = async () => (await navigator.storage.getDirectory()).getDirectoryHandle('disk');
+    });
+    check(await driver.page.$eval('#open', (e) => !e.hidden), 'Chromium offers Open folder');
+    const done = await driver.page.evaluate(() => orvexPage.test.actions());
+    await driver.page.click('#open');
+    await driver.page.waitForFunction((n) => orvexPage.test.actions() > n, { timeout: 30000 }, done);
+    check((await driver.page.$eval('#where', (e) => e.textContent)) === 'Sprites in disk', 'the list names the folder');
+    const { replayed } = await playCase(browser, 'chromium', scripts(['disk'])[0], { placed: { 'UP.TPS': up }, page: driver });
+    const keep = fs.readFileSync(path.join(replayed.dir, 'KEEP.TPS'));
+    check(same(await onDisk(), hexFiles({ 'KEEP.TPS': keep, 'UP.TPS': up })), 'the folder holds UP.TPS and the saved KEEP.TPS');
+    // What another program changes in the folder is there when the page is
+    // shown again.
+    await put('OTHER.TPS', up);
+    await inFolder("await dir.removeEntry('UP.TPS');");
+    await driver.page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    await driver.page.waitForFunction(() => orvexPage.test.files().join() === 'KEEP.TPS,OTHER.TPS', { timeout: 30000 });
+    await driver.page.close();
+    check(same(await reopened(browser, url), {}), 'the browser\'s storage has none of it');
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
+
 // orvex-convert on `file`: the file it wrote, or its message.
 const converter = path.join(path.dirname(replay), 'orvex-convert');
 function convert(file, options = []) {

@@ -14,7 +14,8 @@ var orvexPage = (function () {
     // The stepped clock of the test driver.
     step: { on: params.includes('test'), target: 0, now: -1, resume: null, reached: null, beeps: [] },
   };
-  const folder = '/orvex';
+  // The program's folder: the browser's storage, or a folder of the disk.
+  let folder = '/orvex';
 
   // ---- the picture -------------------------------------------------------
   const canvas = $('screen');
@@ -402,10 +403,17 @@ var orvexPage = (function () {
   page.fullAdvice = "the browser's storage for this page is full. Free some in the browser's settings " +
     '(site data of other pages), then try again.';
 
+  // Why a change of the folder was not kept, for a note.
+  function refused(err) {
+    if (disk.handle) return 'the folder ' + disk.handle.name + ' of the disk refused the change (' + err + ').';
+    return full(err) ? page.fullAdvice : "the browser's storage refused the change (" + err + ').';
+  }
+  const push = () => (disk.handle ? pushDisk() : pushBrowser());
+
   // Writes the folder's differences to IndexedDB in one transaction;
   // resolves to null or the error. An aborted transaction (the storage is
   // full) reports its error rather than never calling back.
-  function push() {
+  function pushBrowser() {
     if (!page.storage) return Promise.resolve(null);
     const mount = FS.lookupPath(folder).node.mount;
     return new Promise((resolve) => {
@@ -450,6 +458,102 @@ var orvexPage = (function () {
     });
   }
 
+  // ---- a folder of the disk -------------------------------------------------
+  // In Chromium the folder may be one of the user's disk (the File System
+  // Access API). Its sprite files are read in when it is opened and each
+  // time the page is shown again; a change of the folder writes the
+  // sprites it changed and removes those it removed. A file the program is
+  // still writing (NAME~PID-N) stays in memory: its sprite reaches the disk
+  // when it takes the sprite's name.
+  const disk = { handle: null, seen: new Map() };  // name: times of the copy in memory and on disk
+  async function readDisk() {
+    const found = new Set();
+    // (The page's build takes no for await.)
+    const entries = disk.handle.entries();
+    for (let next = await entries.next(); !next.done; next = await entries.next()) {
+      const [name, entry] = next.value;
+      if (entry.kind !== 'file' || !isSprite(name)) continue;
+      const file = await entry.getFile();
+      if (file.size > 65536) continue;
+      found.add(name);
+      const seen = disk.seen.get(name);
+      if (seen && seen.disk === file.lastModified && exists(name)) continue;
+      FS.writeFile(folder + '/' + name, new Uint8Array(await file.arrayBuffer()));
+      disk.seen.set(name, { memory: FS.stat(folder + '/' + name).mtime.getTime(), disk: file.lastModified });
+    }
+    for (const name of sprites())
+      if (!found.has(name)) {
+        FS.unlink(folder + '/' + name);
+        disk.seen.delete(name);
+      }
+  }
+  async function pushDisk() {
+    try {
+      const names = sprites();
+      for (const name of names) {
+        const time = FS.stat(folder + '/' + name).mtime.getTime();
+        const seen = disk.seen.get(name);
+        if (seen && seen.memory === time) continue;
+        const entry = await disk.handle.getFileHandle(name, { create: true });
+        const writable = await entry.createWritable();
+        await writable.write(FS.readFile(folder + '/' + name));
+        await writable.close();
+        disk.seen.set(name, { memory: time, disk: (await entry.getFile()).lastModified });
+      }
+      for (const name of [...disk.seen.keys()])
+        if (!names.includes(name)) {
+          await disk.handle.removeEntry(name).catch((e) => {
+            if (e.name !== 'NotFoundError') throw e;
+          });
+          disk.seen.delete(name);
+        }
+      return null;
+    } catch (e) {
+      return e;
+    }
+  }
+  if (window.showDirectoryPicker) $('open').hidden = false;
+  action('open', async () => {
+    let handle;
+    try {
+      handle = await showDirectoryPicker({ id: 'orvex', mode: 'readwrite' });
+    } catch (e) {
+      if (e.name !== 'AbortError') page.note('The folder cannot be opened (' + e + ').');
+      return;
+    }
+    await queued(async () => {
+      if (!disk.handle) {
+        FS.mkdir('/disk');
+        FS.mount(MEMFS, {}, '/disk');
+      }
+      for (const name of FS.readdir('/disk')) if (isSprite(name)) FS.unlink('/disk/' + name);
+      disk.handle = handle;
+      disk.seen.clear();
+      folder = '/disk';
+      FS.chdir(folder);
+      try {
+        await readDisk();
+      } catch (e) {
+        page.note('The folder cannot be read (' + e + ').');
+      }
+      $('where').textContent = 'Sprites in ' + handle.name;
+    });
+    page.refreshList();
+  });
+  // Back in the page, the folder as other programs have left it.
+  function rescan() {
+    if (!disk.handle || document.hidden) return;
+    queued(async () => {
+      try {
+        await readDisk();
+      } catch (e) {
+        page.note('The folder cannot be read (' + e + ').');
+      }
+    }).then(page.refreshList);
+  }
+  document.addEventListener('visibilitychange', rescan);
+  window.addEventListener('focus', rescan);
+
   // The program's fsync of the file open as `fd`: 0 when the storage holds
   // it, 1 when the storage is full, 2 when it failed otherwise; the note
   // says what was not kept. A file beside its target, named NAME~PID-N, is
@@ -469,7 +573,7 @@ var orvexPage = (function () {
         return 0;
       }
       const what = saving.length ? saving.join(', ') + ' is not saved' : 'The last save is not kept';
-      page.note(what + ': ' + (full(err) ? page.fullAdvice : 'the browser did not store it (' + err + ').'));
+      page.note(what + ': ' + refused(err));
       return full(err) ? 1 : 2;
     });
   };
@@ -533,7 +637,7 @@ var orvexPage = (function () {
       const { name, err } = await addFile(base, bytes);
       if (err) {
         lost.push(file.name);
-        lostWhy = full(err) ? page.fullAdvice : 'the browser did not store them (' + err + ').';
+        lostWhy = refused(err);
         continue;
       }
       if (name !== own) notes.push(file.name + ' is kept as ' + name + ', beside the ' + own + ' that was there.');
@@ -588,14 +692,13 @@ var orvexPage = (function () {
       FS.utime(path, time, time);
     };
   }
-  const notStored = (err) => (full(err) ? page.fullAdvice : 'the browser did not store the change (' + err + ').');
 
   action('delete', async () => {
     const name = folderHere() && chosenName();
     if (!name || !confirm('Delete ' + name + ' from the folder? This cannot be undone.')) return;
     const err = await change(() => FS.unlink(folder + '/' + name), keep(name));
     page.refreshList();
-    page.note(err ? name + ' is not deleted: ' + notStored(err) : name + ' is deleted.');
+    page.note(err ? name + ' is not deleted: ' + refused(err) : name + ' is deleted.');
   });
   action('rename', async () => {
     const name = folderHere() && chosenName();
@@ -615,7 +718,7 @@ var orvexPage = (function () {
     });
     page.refreshList();
     if (!err) $('files').value = to;
-    if (err) page.note(name + ' is not renamed: ' + notStored(err));
+    if (err) page.note(name + ' is not renamed: ' + refused(err));
     else page.note(name + ' is now ' + to + '.' + (base.length > 9 ? ' Only names of up to 9 characters can be typed at LOAD.' : ''));
   });
 
