@@ -429,6 +429,28 @@ await timed('chromium: Open folder makes a folder of the disk the program\'s: LO
   }
 });
 
+await timed('chromium: the app folder installs as an app, and a reload with the network off starts it', async () => {
+  const server = await serve(path.join(path.dirname(pagePath), 'app'));
+  const browser = await launch(puppeteer, 'chromium');
+  try {
+    const driver = await PageDriver.open(browser, server.origin + '/', 'chromium');
+    await driver.page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await driver.page.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    check(same(installabilityErrors, []), `installable: ${JSON.stringify(installabilityErrors)}`);
+    const manifest = await cdp.send('Page.getAppManifest');
+    check(manifest.errors.length === 0, `the manifest: ${JSON.stringify(manifest.errors)}`);
+    await server.close();
+    await driver.page.setOfflineMode(true);
+    await driver.page.reload();
+    await driver.page.waitForFunction(() => typeof orvexPage !== 'undefined' && orvexPage.test.frames() > 0, { timeout: 30000 });
+    check(driver.errors.length === 0, `page errors ${driver.errors}`);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
+
 // orvex-convert on `file`: the file it wrote, or its message.
 const converter = path.join(path.dirname(replay), 'orvex-convert');
 function convert(file, options = []) {

@@ -919,6 +919,12 @@ var orvexPage = (function () {
     }
   }
 
+  // ---- installed as an app --------------------------------------------------
+  // The page of the app folder (web.sh) names its manifest; its service
+  // worker keeps the app's files for use offline. The single file has none.
+  if (document.querySelector('link[rel="manifest"]') && navigator.serviceWorker && /^https?:$/.test(location.protocol))
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('ORVEX will not start offline: ' + e));
+
   // ---- leaving ------------------------------------------------------------
   window.addEventListener('beforeunload', (e) => {
     if (!page.changed) return;
