@@ -291,7 +291,18 @@ await timed('chromium: with the browser\'s storage full, SAVE and Upload fail as
       check(same(found, hexFiles(expect)), `quota ${quotaSize}: a new page finds ${Object.keys(found)}`);
       failed.driver.page = (await PageDriver.open(browser, url, 'chromium')).page;
     }
+    // Deleting makes room even in a full storage.
+    const driver = await PageDriver.open(browser, url, 'chromium');
     await failed.driver.page.close();
+    await driver.page.waitForFunction(() => orvexPage.test.started(), { timeout: 30000 });
+    await quota(1);
+    await driver.page.select('#files', 'UP2.TPS');
+    driver.answers = [true];
+    const done = await driver.page.evaluate(() => orvexPage.test.actions());
+    await driver.page.click('#delete');
+    await driver.page.waitForFunction((n) => orvexPage.test.actions() > n, { timeout: 30000 }, done);
+    await driver.page.close();
+    check(same(await reopened(browser, url), hexFiles({ 'UP.TPS': up })), 'UP2.TPS is deleted from the full storage');
   } finally {
     await browser.close();
     await server.close();

@@ -400,13 +400,13 @@ var orvexPage = (function () {
     return run;
   }
   const full = (err) => err && err.name === 'QuotaExceededError';
-  page.fullAdvice = "the browser's storage for this page is full. Free some in the browser's settings " +
-    '(site data of other pages), then try again.';
+  const fullAdvice = "the browser's storage for this page is full. Make room: delete sprites you no longer need " +
+    "(Download them first), or clear other sites' data in the browser's settings; then try again.";
 
   // Why a change of the folder was not kept, for a note.
   function refused(err) {
     if (disk.handle) return 'the folder ' + disk.handle.name + ' of the disk refused the change (' + err + ').';
-    return full(err) ? page.fullAdvice : "the browser's storage refused the change (" + err + ').';
+    return full(err) ? fullAdvice : "the browser's storage refused the change (" + err + ').';
   }
   const push = () => (disk.handle ? pushDisk() : pushBrowser());
 
