@@ -334,7 +334,16 @@ await timed('chromium: Upload replaces no sprite of the folder, and each note is
     for (const name of (await driver.state()).files) held[name] = await driver.file(name);
     check(same(hexFiles(held), hexFiles(folder)), `${what}: the folder holds ${Object.keys(held)}`);
   }
+  // A file a save left half written (a tab closed in the middle of it) is
+  // gone when the folder is next opened.
+  await driver.page.evaluate(() => FS.writeFile('/orvex/good.TPS~42-0', new Uint8Array(3)));
+  await upload(driver, [['more.tps', c]]);
   await driver.page.close();
+  const next = await PageDriver.open(browser, pageUrl([]), 'chromium');
+  await next.page.waitForFunction(() => orvexPage.test.started(), { timeout: 30000 });
+  const left = await next.page.evaluate(() => FS.readdir('/orvex').filter((n) => n.includes('~')));
+  check(same(left, []), `no half-written file is left: ${left}`);
+  await next.page.close();
   await browser.close();
 });
 

@@ -554,6 +554,16 @@ var orvexPage = (function () {
   document.addEventListener('visibilitychange', rescan);
   window.addEventListener('focus', rescan);
 
+  // Files the program writes before they take a sprite's name: NAME~PID-N.
+  const writing = /~\d+-\d+$/;
+  // Such files left by a tab that ended in the middle of a save: with the
+  // folder this tab's, nothing writes them any more.
+  page.sweep = function () {
+    const left = FS.readdir(folder).filter((n) => writing.test(n));
+    for (const name of left) FS.unlink(folder + '/' + name);
+    if (left.length) queued(push);
+  };
+
   // The program's fsync of the file open as `fd`: 0 when the storage holds
   // it, 1 when the storage is full, 2 when it failed otherwise; the note
   // says what was not kept. A file beside its target, named NAME~PID-N, is
@@ -565,7 +575,7 @@ var orvexPage = (function () {
     } catch (e) {}
     if (!inFolder) return Promise.resolve(0);
     return queued(async () => {
-      const saving = FS.readdir(folder).filter((n) => /~\d+-\d+$/.test(n)).map((n) => n.replace(/~\d+-\d+$/, ''));
+      const saving = FS.readdir(folder).filter((n) => writing.test(n)).map((n) => n.replace(writing, ''));
       const err = await push();
       page.refreshList();
       if (!err) {
@@ -953,6 +963,7 @@ Module.preRun = (Module.preRun || []).concat([
           orvexPage.storage = false;
           orvexPage.standing('The browser did not give its storage: files last only until the page is closed.');
         }
+        orvexPage.sweep();
         orvexPage.refreshList();
         removeRunDependency('orvex-folder');
       });
