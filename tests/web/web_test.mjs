@@ -518,16 +518,21 @@ async function uploadPngs(browser, kind) {
 await timed('chromium: PNGs upload or drop as the sprites orvex-convert makes of them; Export PNG writes its PNGs', async () => {
   const browser = await launch(puppeteer, 'chromium');
   const { driver, dir, cases } = await uploadPngs(browser, 'chromium');
-  // A file dropped on the canvas is uploaded as one picked.
-  const dropped = path.join(dir, 'drop.png');
+  // Files dropped on the canvas are uploaded as files picked; a folder
+  // dropped among them cannot be read, and is said to be so.
+  const dropped = path.join(dir, 'drop.png'), folder = path.join(dir, 'folder.tps');
   fs.writeFileSync(dropped, cases['rgb.png']);
+  fs.mkdirSync(folder);
   const before = await driver.page.evaluate(() => orvexPage.test.actions());
   const at = { x: driver.box.left + 100, y: driver.box.top + 100 };
-  const data = { items: [], files: [dropped], dragOperationsMask: 1 };
+  const data = { items: [], files: [folder, dropped], dragOperationsMask: 1 };
   const input = await driver.page.createCDPSession();
   for (const type of ['dragEnter', 'dragOver', 'drop']) await input.send('Input.dispatchDragEvent', { type, ...at, data });
   await driver.page.waitForFunction((n) => orvexPage.test.actions() > n, { timeout: 30000 }, before);
   check((await driver.file('drop.TPS')).equals(fs.readFileSync(path.join(dir, 'rgb.TPS'))), 'the dropped PNG is a sprite');
+  const dropNote = await driver.page.evaluate(() => orvexPage.test.note());
+  check(/^folder\.tps cannot be read \(/.test(dropNote) && !(await driver.state()).files.includes('folder.TPS'), `the dropped folder: ${dropNote}`);
+  check(driver.errors.length === 0, `page errors ${driver.errors}`);
   // Export PNG at the converter's scales, colour 0 transparent or not.
   const downloads = tempDir('orvex-web-downloads-');
   const cdp = await driver.page.createCDPSession();
@@ -579,6 +584,8 @@ await timed('firefox: a saved sprite survives a restart of the browser', async (
 await timed('firefox: PNGs upload as the sprites orvex-convert makes of them', async () => {
   const browser = await launch(puppeteer, 'firefox');
   const { driver } = await uploadPngs(browser, 'firefox');
+  // Firefox gives a page no folder of the disk: the browser's storage stays the folder.
+  check(await driver.page.$eval('#open', (e) => e.hidden), 'Firefox offers no Open folder');
   await driver.page.close();
   await browser.close();
 });

@@ -630,7 +630,14 @@ var orvexPage = (function () {
         notes.push(file.name + ' is no name for a sprite file.');
         continue;
       }
-      let bytes = new Uint8Array(await file.arrayBuffer());
+      let bytes;
+      try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+      } catch (e) {
+        // A folder dropped, or a file gone since it was picked.
+        notes.push(file.name + ' cannot be read (' + e + ').');
+        continue;
+      }
       if (isPng) {
         const made = await pngSprite(bytes);
         if (made.error) {
