@@ -64,6 +64,14 @@ async function timed(name, body) {
   console.log(`${failures === before ? 'ok  ' : 'FAIL'} ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
 }
 
+// Waits for a download; one that never comes fails the test rather than
+// hanging it.
+async function arrival(file) {
+  for (let tries = 0; !fs.existsSync(file); ++tries) {
+    if (tries === 1500) throw new Error(`${path.basename(file)} was never downloaded`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
 const scripts = (names) => names.map((n) => path.join(here, 'scripts', n + '.txt'));
 const docs = [path.join(root, 'docs/title.txt'), path.join(root, 'docs/workspace.txt')];
 const tools = scripts(['draw', 'line', 'rect', 'fill', 'circle', 'flip']);
@@ -180,12 +188,12 @@ await timed('chromium: a saved sprite survives a restart of the browser, a fresh
   await again.driver.page.select('#files', 'KEEP.TPS');
   await again.driver.page.click('#download');
   const downloaded = path.join(downloads, 'KEEP.TPS');
-  while (!fs.existsSync(downloaded)) await new Promise((resolve) => setTimeout(resolve, 20));
+  await arrival(downloaded);
   check(fs.readFileSync(downloaded).equals(keep), 'the download is byte for byte the saved sprite');
   // Export PNG: the sprite's pixels in the screen's colours.
   await again.driver.page.click('#png');
   const exported = path.join(downloads, 'KEEP.png');
-  while (!fs.existsSync(exported)) await new Promise((resolve) => setTimeout(resolve, 20));
+  await arrival(exported);
   const png = readShot(exported), screen = readShot(path.join(saved.replayed.dir, 'view-0.png'));
   const w = keep.readUInt16LE(0), h = keep.readUInt16LE(2);
   let wrong = png.width === w && png.height === h ? 0 : -1;
@@ -324,6 +332,10 @@ await timed('chromium: Upload replaces no sprite of the folder, and each note is
     // Nine letters, the most LOAD takes: the new name keeps to nine.
     { files: [['sprite123.tps', a], ['sprite123.tps', b]], folder: { 'GOOD2.TPS': c, 'good.TPS': a, 'good2.TPS': b, 'good3.TPS': c, 'sprite123.TPS': a, 'sprite124.TPS': b },
       said: /^sprite123\.tps is kept as sprite124\.TPS/ },
+    // What LOAD would refuse.
+    { files: [['bad.tps', Buffer.from([61, 0, 10, 0, 1, 2])], ['tiny.TPS', Buffer.from([1, 0, 1])]],
+      folder: { 'GOOD2.TPS': c, 'good.TPS': a, 'good2.TPS': b, 'good3.TPS': c, 'sprite123.TPS': a, 'sprite124.TPS': b },
+      said: /^bad\.tps is no sprite file: .*\ntiny\.TPS is no sprite file: /},
     { files: [['.tps', a], [' .. .TPS', a]], folder: { 'GOOD2.TPS': c, 'good.TPS': a, 'good2.TPS': b, 'good3.TPS': c, 'sprite123.TPS': a, 'sprite124.TPS': b },
       said: /^\.tps is no name for a sprite file\.\n \.\. \.TPS is no name for a sprite file\.$/ },
   ]) {
@@ -548,7 +560,7 @@ await timed('chromium: PNGs upload or drop as the sprites orvex-convert makes of
     if ((await driver.page.$eval('#transparent', (e) => e.checked)) !== transparent) await driver.page.click('#transparent');
     await driver.page.click('#png');
     const exported = path.join(downloads, 'numbers.png');
-    while (!fs.existsSync(exported)) await new Promise((resolve) => setTimeout(resolve, 20));
+    await arrival(exported);
     const ours = readShot(exported);
     const alpha = (png) => [...Array(256).keys()].map((i) => (i < png.transparency.length ? png.transparency[i] : 255));
     check(ours.width === theirs.width && ours.height === theirs.height && ours.indices.equals(theirs.indices) &&

@@ -385,6 +385,13 @@ var orvexPage = (function () {
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
+  // The width and height of a sprite file as LOAD checks them, or null.
+  function spriteSize(bytes) {
+    if (bytes.length < 4) return null;
+    const w = bytes[0] | (bytes[1] << 8), h = bytes[2] | (bytes[3] << 8);
+    return w >= 1 && w <= 60 && h >= 1 && h <= 40 ? [w, h] : null;
+  }
+
   // ---- the folder's storage -----------------------------------------------
   // The folder is kept in memory and written to IndexedDB whole, one change
   // at a time: a change either reaches the storage completely or is taken
@@ -645,6 +652,9 @@ var orvexPage = (function () {
           continue;
         }
         bytes = made.bytes;
+      } else if (!spriteSize(bytes)) {
+        notes.push(file.name + ' is no sprite file: LOAD takes files whose first four bytes give 1 to 60 by 1 to 40 pixels.');
+        continue;
       }
       const own = base + '.TPS';
       if (exists(own) && sameBytes(FS.readFile(folder + '/' + own), bytes)) {
@@ -788,9 +798,10 @@ var orvexPage = (function () {
   // orvex-convert writes it: each pixel a scale x scale block, colour 0
   // transparent when asked.
   async function spritePng(bytes, scale, transparent) {
-    if (bytes.length < 4) return null;
-    const w = bytes[0] | (bytes[1] << 8), h = bytes[2] | (bytes[3] << 8);
-    if (w < 1 || w > 60 || h < 1 || h > 40) return null;
+    const size = spriteSize(bytes);
+    if (!size) return null;
+    // (The build's optimizer drops `const [w, h] = size`.)
+    const w = size[0], h = size[1];
     const W = w * scale, H = h * scale;
     const raw = new Uint8Array((W + 1) * H);
     for (let y = 0; y < H; ++y)
