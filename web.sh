@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds ORVEX as one web page, build/web/orvex.html, that opens from disk
-# or from any web server with no other file beside it. The fonts are made by
-# the generator of a native build first.
+# or from any web server with no other file beside it, and as an app that
+# installs and runs offline, build/web/app/. The fonts are made by the
+# generator of a native build first, the app's icons by its orvex-convert.
 set -eu
 cd "$(dirname "$0")"
 . scripts/packages.sh
@@ -10,7 +11,7 @@ ensure_packages $BUILD_PACKAGES $WEB_PACKAGES
 jobs="$(nproc)"
 cmake -S . -B build/web-host -DCMAKE_BUILD_TYPE=Release -DORVEX_DESKTOP=OFF -DORVEX_TESTS=OFF \
   -DORVEX_BENCH=OFF >/dev/null
-cmake --build build/web-host --target orvex-fontgen -j "$jobs"
+cmake --build build/web-host --target orvex-fontgen orvex-convert -j "$jobs"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 cmake -S . -B build/web-wasm -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
@@ -19,3 +20,21 @@ cmake --build build/web-wasm --target orvex-web -j "$jobs"
 mkdir -p build/web
 cp build/web-wasm/app/orvex.html build/web/orvex.html
 echo "web page: build/web/orvex.html"
+
+# The same page as an app, for a static web server (over https, or from
+# localhost): a web app manifest with the icon of data/orvex.TPS, and a
+# service worker that keeps the files for use offline.
+app=build/web/app
+web=src/platform/web
+rm -rf "$app"
+mkdir -p "$app"
+sed 's#^<title>ORVEX</title>$#&\n<link rel="manifest" href="manifest.webmanifest">#' build/web/orvex.html >"$app/index.html"
+grep -q 'rel="manifest"' "$app/index.html"
+cp "$web/manifest.webmanifest" "$app/"
+for size in 192 512; do
+  build/web-host/app/orvex-convert -t -s $((size / 32)) -o "$app" data/orvex.TPS
+  mv "$app/orvex.png" "$app/icon-$size.png"
+done
+version="$(cat "$app/index.html" "$app/manifest.webmanifest" "$app"/icon-*.png "$web/sw.js" | sha256sum | cut -c1-16)"
+sed "s/@VERSION@/$version/" "$web/sw.js" >"$app/sw.js"
+echo "web app: $app/ (index.html, manifest.webmanifest, sw.js, icons)"

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "canvas/program.h"
+#include "files/sprite_format.h"
+#include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/web/web_devices.h"
 #include "shell/startup.h"
@@ -13,7 +15,7 @@
 EM_JS(int, orvex_arg_count, (), { return orvexPage.args.length; });
 EM_JS(int, orvex_stepped, (), { return orvexPage.step.on ? 1 : 0; });
 EM_JS(void, orvex_no_storage, (), {
-  orvexPage.note("The browser's storage is not available: files last only until the page is closed.");
+  orvexPage.standing("The browser's storage is not available: files last only until the page is closed.");
 });
 EM_JS(void, orvex_ended, (int code), { orvexPage.ended(code); });
 EM_JS(void, orvex_arg, (int i, char* out, int size), { stringToUTF8(orvexPage.args[i], out, size); });
@@ -32,8 +34,13 @@ int main() {
 
   orvex::WebDevices devices(stepped);
   auto machine = std::make_unique<orvex::Machine>(devices);
-  int code = orvex::RunProgram(*machine, std::move(args),
-                               [&devices](const orvex::Program& p) { devices.WatchChanged(&p.state.modified); });
+  int code = orvex::RunProgram(*machine, std::move(args), [&devices](const orvex::Program& p) {
+    devices.WatchChanged(&p.state.modified);
+    devices.WatchOpenFile([&p] {
+      const orvex::EditorState& st = p.state;
+      return st.spriteExists && st.fileNamed ? orvex::Cp437ToUtf8(st.fileName) + orvex::kSpriteExtension : std::string();
+    });
+  });
   orvex_ended(code);
   return code;
 }

@@ -1,5 +1,7 @@
 #include "convert/sprite_image.h"
 
+#include <algorithm>
+
 #include "files/sprite_format.h"
 #include "platform/palette.h"
 
@@ -56,6 +58,25 @@ uint8_t NearestColour(uint8_t r, uint8_t g, uint8_t b) {
     }
   }
   return static_cast<uint8_t>(bestIndex);
+}
+
+uint8_t PixelColour(uint8_t r, uint8_t g, uint8_t b, uint8_t alpha) {
+  return alpha < 128 ? 0 : NearestColour(r, g, b);
+}
+
+void MapPngPalette(std::span<const uint8_t> rgb, std::span<const uint8_t> alpha, std::span<uint8_t, 256> map) {
+  std::size_t entries = std::min<std::size_t>(rgb.size() / 3, 256);
+  bool same = true;
+  for (std::size_t i = 0; i < entries; ++i) {
+    const Rgb& c = kDefaultPalette[i];
+    same = same && rgb[3 * i] == c.r && rgb[3 * i + 1] == c.g && rgb[3 * i + 2] == c.b;
+  }
+  for (std::size_t i = 0; i < entries; ++i) {
+    if (i < alpha.size() && alpha[i] < 128)
+      map[i] = 0;
+    else
+      map[i] = same ? static_cast<uint8_t>(i) : NearestColour(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+  }
 }
 
 }  // namespace orvex

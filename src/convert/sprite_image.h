@@ -27,4 +27,15 @@ std::vector<uint8_t> SpriteFileBytes(const SpriteImage& sprite);
 // "redmean" distance, the lowest index among equals.
 uint8_t NearestColour(uint8_t r, uint8_t g, uint8_t b);
 
+// The colour a PNG's pixel takes in a sprite: colour 0 when it is less than
+// half opaque, else the nearest default colour.
+uint8_t PixelColour(uint8_t r, uint8_t g, uint8_t b, uint8_t alpha);
+
+// The colour each entry of an indexed PNG's palette (`rgb`, three bytes an
+// entry, at most 256) takes in a sprite: its own number where the palette is
+// the default palette or its beginning, else the nearest default colour;
+// colour 0 for an entry that `alpha` (the PNG's transparency, one byte an
+// entry, maybe fewer) makes less than half opaque.
+void MapPngPalette(std::span<const uint8_t> rgb, std::span<const uint8_t> alpha, std::span<uint8_t, 256> map);
+
 }  // namespace orvex

@@ -9,7 +9,6 @@
 
 #include "convert/png_input.h"
 #include "files/sprite_format.h"
-#include "platform/palette.h"
 #include "platform/png.h"
 
 namespace orvex {
@@ -76,19 +75,15 @@ bool Decode(ReadState& s, std::string& error) {
     png_bytep alpha = nullptr;
     int alphas = 0;
     if (png_get_valid(png, info, PNG_INFO_tRNS)) png_get_tRNS(png, info, &alpha, &alphas, nullptr);
-    bool same = true;
+    uint8_t rgb[256 * 3] = {};
     for (int i = 0; i < entries; ++i) {
-      const Rgb& c = kDefaultPalette[static_cast<std::size_t>(i)];
-      same = same && palette[i].red == c.r && palette[i].green == c.g && palette[i].blue == c.b;
+      rgb[3 * i] = palette[i].red;
+      rgb[3 * i + 1] = palette[i].green;
+      rgb[3 * i + 2] = palette[i].blue;
     }
-    for (int i = 0; i < entries; ++i) {
-      if (i < alphas && alpha[i] < 128) {
-        s.paletteMap[i] = 0;
-      } else {
-        s.paletteMap[i] =
-            same ? static_cast<uint8_t>(i) : NearestColour(palette[i].red, palette[i].green, palette[i].blue);
-      }
-    }
+    MapPngPalette(std::span<const uint8_t>(rgb, static_cast<std::size_t>(entries) * 3),
+                  std::span<const uint8_t>(alpha, alpha != nullptr ? static_cast<std::size_t>(alphas) : 0),
+                  std::span<uint8_t, 256>(s.paletteMap));
     s.paletteSize = entries;
     png_set_packing(png);
   } else {
@@ -141,7 +136,7 @@ bool DecodeSpritePng(const PngSource& source, SpriteImage& sprite, std::string& 
       sprite.pixels[i] = s->paletteMap[index];
     } else {
       const uint8_t* p = &s->rgba[i * 4];
-      sprite.pixels[i] = p[3] < 128 ? 0 : NearestColour(p[0], p[1], p[2]);
+      sprite.pixels[i] = PixelColour(p[0], p[1], p[2], p[3]);
     }
   }
   return true;

@@ -265,13 +265,15 @@ bool FileReplacer::Commit() {
   }
   temp_.clear();
   // The rename itself reaches the disk with the directory; the file's
-  // content already has.
+  // content already has. Until the directory is synced the new file is not
+  // known to stay (in a browser's storage that has filled up it does not);
+  // a file system that cannot sync directories has nothing to sync.
   int dir = ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  if (dir < 0) return true;
+  bool kept = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
+  int err = errno;
+  ::close(dir);
+  return kept || Fail(err);
 }
 
 }  // namespace orvex

@@ -1,14 +1,12 @@
 // Plays orvex-replay scripts into the web page through the browser's own
 // input events, on the page's stepped clock.
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
+import { tempDir } from './replay.mjs';
 
 const flags = ['--no-sandbox', '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync'];
 
 export async function launch(puppeteer, kind, profile) {
-  const userDataDir = profile || fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-profile-'));
+  const userDataDir = profile || tempDir('orvex-web-profile-');
   if (kind === 'firefox')
     return puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, userDataDir });
   return puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, userDataDir, args: flags });
@@ -29,9 +27,13 @@ export class PageDriver {
     const driver = new PageDriver(page, kind);
     PageDriver.opened.add(page);
     page.on('pageerror', (e) => driver.errors.push(e.message));
+    // A question is answered with the next of `answers` (true yes, false
+    // no, a string typed), dismissed when there is none.
     page.on('dialog', async (dialog) => {
       driver.dialogs.push(dialog.type());
-      await dialog.dismiss();
+      const answer = driver.answers.shift();
+      if (answer === undefined || answer === false) await dialog.dismiss();
+      else await dialog.accept(answer === true ? undefined : answer);
     });
     await page.goto(url);
     await page.waitForFunction(() => typeof orvexPage !== 'undefined');
@@ -54,6 +56,7 @@ export class PageDriver {
     this.kind = kind;
     this.errors = [];
     this.dialogs = [];
+    this.answers = [];
     this.last = null;
   }
 

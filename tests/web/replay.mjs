@@ -49,11 +49,26 @@ export function parseScript(text) {
   return { events, endTime: now };
 }
 
+// A fresh directory in /tmp, removed when the tests end, also when they
+// fail.
+const made = [];
+process.on('exit', () => {
+  for (const dir of made) fs.rmSync(dir, { recursive: true, force: true, maxRetries: 5 });
+});
+export function tempDir(prefix) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  made.push(dir);
+  return dir;
+}
+
 // Runs orvex-replay on `script` in a fresh directory holding `placed`
-// ({name: bytes}); returns the directory, the status and the beeps.
+// ({name: bytes}, a directory for null: a name no file can be saved
+// under); returns the directory, the status and the beeps.
 export function runReplay(replay, script, args = [], placed = {}) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-replay-'));
-  for (const [name, bytes] of Object.entries(placed)) fs.writeFileSync(path.join(dir, name), bytes);
+  const dir = tempDir('orvex-web-replay-');
+  for (const [name, bytes] of Object.entries(placed))
+    if (bytes === null) fs.mkdirSync(path.join(dir, name));
+    else fs.writeFileSync(path.join(dir, name), bytes);
   fs.writeFileSync(path.join(dir, 'script.txt'), script);
   let status = 0;
   try {
@@ -67,10 +82,12 @@ export function runReplay(replay, script, args = [], placed = {}) {
   return { dir, status, beeps, exit: exit ? Number(exit[1]) : null };
 }
 
-// A shot of orvex-replay: 320 x 200 8-bit indexed, as RGB triples.
+// A shot of orvex-replay, or any 8-bit indexed PNG without interlacing:
+// its colour numbers, their RGB triples and the transparency of its
+// colours.
 export function readShot(file) {
   const png = fs.readFileSync(file);
-  let at = 8, width = 0, height = 0, palette = null;
+  let at = 8, width = 0, height = 0, palette = null, transparency = Buffer.alloc(0);
   const data = [];
   while (at < png.length) {
     const length = png.readUInt32BE(at);
@@ -81,6 +98,7 @@ export function readShot(file) {
       height = body.readUInt32BE(4);
       if (body[8] !== 8 || body[9] !== 3) throw new Error(`${file}: not 8-bit indexed`);
     } else if (type === 'PLTE') palette = body;
+    else if (type === 'tRNS') transparency = body;
     else if (type === 'IDAT') data.push(body);
     at += 12 + length;
   }
@@ -106,7 +124,7 @@ export function readShot(file) {
   }
   const rgb = Buffer.alloc(width * height * 3);
   for (let i = 0; i < width * height; ++i) palette.copy(rgb, 3 * i, 3 * rows[i], 3 * rows[i] + 3);
-  return { width, height, rgb };
+  return { width, height, rgb, indices: rows, transparency };
 }
 
 // The pixels of two pictures that differ: RGBA from the page against the

@@ -4,12 +4,14 @@
 //
 // node web_test.mjs PUPPETEER_DIR PAGE ORVEX_REPLAY
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { PageDriver, launch } from './page_driver.mjs';
-import { differentPixels, parseScript, readShot, runReplay } from './replay.mjs';
+import { differentPixels, parseScript, readShot, runReplay, tempDir } from './replay.mjs';
+import { serve } from './serve.mjs';
+import { pngCases, pngChunk } from './pngs.mjs';
+import { execFileSync } from 'node:child_process';
 
 const [puppeteerDir, pagePath, replay] = process.argv.slice(2).map((p) => path.resolve(p));
 const { default: puppeteer } = await import(pathToFileURL(path.join(puppeteerDir, 'lib/esm/puppeteer/puppeteer-core.js')));
@@ -29,14 +31,14 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
 // Plays `scriptFile` in a page of `browser` and in orvex-replay (with the
 // files `placed`); compares every view, the beeps and the exit code.
-async function playCase(browser, kind, scriptFile, { args = [], placed = {}, page, viewport } = {}) {
+async function playCase(browser, kind, scriptFile, { args = [], placed = {}, page, viewport, url } = {}) {
   const text = fs.readFileSync(scriptFile, 'utf8');
   const script = parseScript(text);
   // The replay writes each view under a name of its own.
   let n = 0;
   const renamed = text.replace(/^(\s*view\s+).*$/gm, (_, head) => `${head}view-${n++}.png`);
   const replayed = runReplay(replay, renamed, args, placed);
-  const driver = page || (await PageDriver.open(browser, pageUrl(args), kind, viewport));
+  const driver = page || (await PageDriver.open(browser, url || pageUrl(args), kind, viewport));
   let views = 0;
   await driver.play(script, async (e, rgba) => {
     const shot = readShot(path.join(replayed.dir, `view-${views++}.png`));
@@ -62,6 +64,14 @@ async function timed(name, body) {
   console.log(`${failures === before ? 'ok  ' : 'FAIL'} ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
 }
 
+// Waits for a download; one that never comes fails the test rather than
+// hanging it.
+async function arrival(file) {
+  for (let tries = 0; !fs.existsSync(file); ++tries) {
+    if (tries === 1500) throw new Error(`${path.basename(file)} was never downloaded`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
 const scripts = (names) => names.map((n) => path.join(here, 'scripts', n + '.txt'));
 const docs = [path.join(root, 'docs/title.txt'), path.join(root, 'docs/workspace.txt')];
 const tools = scripts(['draw', 'line', 'rect', 'fill', 'circle', 'flip']);
@@ -159,7 +169,7 @@ const started = Date.now();
 
 // ---- files across browser restarts, Upload and Download --------------------
 await timed('chromium: a saved sprite survives a restart of the browser, a fresh profile lacks it', async () => {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-profile-'));
+  const profile = tempDir('orvex-web-profile-');
   let browser = await launch(puppeteer, 'chromium', profile);
   const saved = await playCase(browser, 'chromium', scripts(['keep-save'])[0]);
   const keep = fs.readFileSync(path.join(saved.replayed.dir, 'KEEP.TPS'));
@@ -172,18 +182,18 @@ await timed('chromium: a saved sprite survives a restart of the browser, a fresh
   check((await again.driver.file('KEEP.TPS')).equals(keep), 'KEEP.TPS is byte for byte what orvex-replay saved');
 
   // Download: the file on disk is the file of the folder.
-  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-downloads-'));
+  const downloads = tempDir('orvex-web-downloads-');
   const cdp = await again.driver.page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await again.driver.page.select('#files', 'KEEP.TPS');
   await again.driver.page.click('#download');
   const downloaded = path.join(downloads, 'KEEP.TPS');
-  while (!fs.existsSync(downloaded)) await new Promise((resolve) => setTimeout(resolve, 20));
+  await arrival(downloaded);
   check(fs.readFileSync(downloaded).equals(keep), 'the download is byte for byte the saved sprite');
   // Export PNG: the sprite's pixels in the screen's colours.
   await again.driver.page.click('#png');
   const exported = path.join(downloads, 'KEEP.png');
-  while (!fs.existsSync(exported)) await new Promise((resolve) => setTimeout(resolve, 20));
+  await arrival(exported);
   const png = readShot(exported), screen = readShot(path.join(saved.replayed.dir, 'view-0.png'));
   const w = keep.readUInt16LE(0), h = keep.readUInt16LE(2);
   let wrong = png.width === w && png.height === h ? 0 : -1;
@@ -208,7 +218,7 @@ await timed('chromium: Upload puts a sprite from the disk in the folder byte for
   const browser = await launch(puppeteer, 'chromium');
   const source = runReplay(replay, fs.readFileSync(scripts(['keep-save'])[0], 'utf8'));
   const bytes = fs.readFileSync(path.join(source.dir, 'KEEP.TPS'));
-  const upload = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-upload-')), 'UP.tps');
+  const upload = path.join(tempDir('orvex-web-upload-'), 'UP.tps');
   fs.writeFileSync(upload, bytes);
   const driver = await PageDriver.open(browser, pageUrl([]), 'chromium');
   const [chooser] = await Promise.all([driver.page.waitForFileChooser(), driver.page.click('#upload')]);
@@ -219,6 +229,344 @@ await timed('chromium: Upload puts a sprite from the disk in the folder byte for
   // the list had the focus.
   await driver.page.focus('#files');
   await playCase(browser, 'chromium', scripts(['upload-load'])[0], { placed: { 'UP.TPS': bytes }, page: driver });
+  await browser.close();
+});
+
+// ---- the folder's storage and names --------------------------------------
+// Files to upload: {name: bytes} in a folder of their own each, as a user
+// picks them from several folders of the disk.
+function uploadable(files) {
+  return files.map(([name, bytes]) => {
+    const file = path.join(tempDir('orvex-web-upload-'), name);
+    fs.writeFileSync(file, bytes);
+    return file;
+  });
+}
+async function upload(driver, files) {
+  const before = await driver.page.evaluate(() => orvexPage.test.actions());
+  // Firefox's driver knows no file chooser; the picker is given the files.
+  if (driver.kind === 'firefox') await (await driver.page.$('#picker')).uploadFile(...uploadable(files));
+  else {
+    const [chooser] = await Promise.all([driver.page.waitForFileChooser(), driver.page.click('#upload')]);
+    await chooser.accept(uploadable(files));
+  }
+  await driver.page.waitForFunction((n) => orvexPage.test.actions() > n, { timeout: 30000 }, before);
+  return driver.page.evaluate(() => orvexPage.test.note());
+}
+// The folder as a page that opens now finds it.
+async function reopened(browser, url) {
+  const driver = await PageDriver.open(browser, url, 'chromium');
+  await driver.page.waitForFunction(() => orvexPage.test.started(), { timeout: 30000 });
+  const files = {};
+  for (const name of (await driver.state()).files) files[name] = (await driver.file(name)).toString('hex');
+  await driver.page.close();
+  return files;
+}
+const hexFiles = (files) => Object.fromEntries(Object.entries(files).map(([n, b]) => [n, b.toString('hex')]));
+const sprite = (w, h, colour) => Buffer.concat([Buffer.from([w, 0, h, 0]), Buffer.alloc(w * h, colour)]);
+
+await timed('chromium: with the browser\'s storage full, SAVE and Upload fail as on a full disk and say so', async () => {
+  const server = await serve(path.dirname(pagePath));
+  const browser = await launch(puppeteer, 'chromium');
+  try {
+    const url = server.origin + '/' + path.basename(pagePath) + '?test';
+    // The quota holds while the session that set it lives.
+    const keeper = await browser.newPage();
+    const cdp = await keeper.createCDPSession();
+    const quota = (quotaSize) => cdp.send('Storage.overrideQuotaForOrigin', { origin: server.origin, quotaSize });
+    await quota(1);
+    // SAVE: the write error and the question as where the file cannot be
+    // written; the sprite still unsaved, and the page says why.
+    const failed = await playCase(browser, 'chromium', scripts(['keep-fail'])[0], { url, placed: { 'KEEP.TPS': null } });
+    const state = await failed.driver.state();
+    check(state.changed, 'the sprite still counts as changed');
+    check(same(state.files, []), `the folder lists nothing: ${state.files}`);
+    const note = await failed.driver.page.evaluate(() => orvexPage.test.note());
+    check(/KEEP\.TPS is not saved/.test(note) && /storage .* is full/.test(note), `the note says why: ${note}`);
+    // Upload: full, then with room; the list is what a reload finds.
+    const up = sprite(3, 2, 9), other = sprite(2, 2, 40);
+    for (const { quotaSize, expect, said } of [
+      { quotaSize: 1, expect: {}, said: /^Not kept: UP\.tps, UP2\.TPS\. The browser's storage .* is full/ },
+      { quotaSize: 1e9, expect: { 'UP.TPS': up, 'UP2.TPS': other }, said: /^$/ },
+    ]) {
+      await quota(quotaSize);
+      const uploaded = await upload(failed.driver, [['UP.tps', up], ['UP2.TPS', other]]);
+      check(said.test(uploaded), `quota ${quotaSize}: the note ${JSON.stringify(uploaded)}`);
+      const listed = await failed.driver.page.evaluate(() => [...document.querySelectorAll('#files option')].map((o) => o.value));
+      check(same(listed, Object.keys(expect)), `quota ${quotaSize}: the list shows ${listed}`);
+      await failed.driver.page.close();
+      const found = await reopened(browser, url);
+      check(same(found, hexFiles(expect)), `quota ${quotaSize}: a new page finds ${Object.keys(found)}`);
+      failed.driver.page = (await PageDriver.open(browser, url, 'chromium')).page;
+    }
+    // Deleting makes room even in a full storage.
+    const driver = await PageDriver.open(browser, url, 'chromium');
+    await failed.driver.page.close();
+    await driver.page.waitForFunction(() => orvexPage.test.started(), { timeout: 30000 });
+    await quota(1);
+    await driver.page.select('#files', 'UP2.TPS');
+    driver.answers = [true];
+    const done = await driver.page.evaluate(() => orvexPage.test.actions());
+    await driver.page.click('#delete');
+    await driver.page.waitForFunction((n) => orvexPage.test.actions() > n, { timeout: 30000 }, done);
+    await driver.page.close();
+    check(same(await reopened(browser, url), hexFiles({ 'UP.TPS': up })), 'UP2.TPS is deleted from the full storage');
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
+
+await timed('chromium: Upload replaces no sprite of the folder, and each note is of the latest action', async () => {
+  const browser = await launch(puppeteer, 'chromium');
+  const a = sprite(4, 4, 1), b = sprite(5, 3, 2), c = sprite(1, 1, 3);
+  const driver = await PageDriver.open(browser, pageUrl([]), 'chromium');
+  for (const { files, folder, said } of [
+    // The same name twice in one upload, from two folders of the disk.
+    { files: [['good.TPS', a], ['good.tps', b]], folder: { 'good.TPS': a, 'good2.TPS': b },
+      said: /^good\.tps is kept as good2\.TPS, beside the good\.TPS that was there\.$/ },
+    // A name the folder has: a copy of what it holds, and another sprite.
+    { files: [['good.tps', a]], folder: { 'good.TPS': a, 'good2.TPS': b }, said: /^good\.TPS is in the folder already\.$/ },
+    { files: [['GOOD2.tps', c], ['good2.tps', c]], folder: { 'GOOD2.TPS': c, 'good.TPS': a, 'good2.TPS': b, 'good3.TPS': c },
+      said: /^good2\.tps is kept as good3\.TPS, beside the good2\.TPS that was there\.$/ },
+    // Nine letters, the most LOAD takes: the new name keeps to nine.
+    { files: [['sprite123.tps', a], ['sprite123.tps', b]], folder: { 'GOOD2.TPS': c, 'good.TPS': a, 'good2.TPS': b, 'good3.TPS': c, 'sprite123.TPS': a, 'sprite124.TPS': b },
+      said: /^sprite123\.tps is kept as sprite124\.TPS/ },
+    // What LOAD would refuse.
+    { files: [['bad.tps', Buffer.from([61, 0, 10, 0, 1, 2])], ['tiny.TPS', Buffer.from([1, 0, 1])]],
+      folder: { 'GOOD2.TPS': c, 'good.TPS': a, 'good2.TPS': b, 'good3.TPS': c, 'sprite123.TPS': a, 'sprite124.TPS': b },
+      said: /^bad\.tps is no sprite file: .*\ntiny\.TPS is no sprite file: /},
+    { files: [['.tps', a], [' .. .TPS', a]], folder: { 'GOOD2.TPS': c, 'good.TPS': a, 'good2.TPS': b, 'good3.TPS': c, 'sprite123.TPS': a, 'sprite124.TPS': b },
+      said: /^\.tps is no name for a sprite file\.\n \.\. \.TPS is no name for a sprite file\.$/ },
+  ]) {
+    const what = files.map(([n]) => n).join(', ');
+    const note = await upload(driver, files);
+    check(said.test(note), `${what}: the note ${JSON.stringify(note)}`);
+    const held = {};
+    for (const name of (await driver.state()).files) held[name] = await driver.file(name);
+    check(same(hexFiles(held), hexFiles(folder)), `${what}: the folder holds ${Object.keys(held)}`);
+  }
+  // A file a save left half written (a tab closed in the middle of it) is
+  // gone when the folder is next opened.
+  await driver.page.evaluate(() => FS.writeFile('/orvex/good.TPS~42-0', new Uint8Array(3)));
+  await upload(driver, [['more.tps', c]]);
+  await driver.page.close();
+  const next = await PageDriver.open(browser, pageUrl([]), 'chromium');
+  await next.page.waitForFunction(() => orvexPage.test.started(), { timeout: 30000 });
+  const left = await next.page.evaluate(() => FS.readdir('/orvex').filter((n) => n.includes('~')));
+  check(same(left, []), `no half-written file is left: ${left}`);
+  await next.page.close();
+  await browser.close();
+});
+
+await timed('chromium: the list renames and deletes after a question, marks the open sprite, and EXIT frees the folder', async () => {
+  const browser = await launch(puppeteer, 'chromium');
+  const a = sprite(2, 2, 1), b = sprite(3, 3, 2), c = sprite(4, 4, 3);
+  const driver = await PageDriver.open(browser, pageUrl([]), 'chromium');
+  await upload(driver, [['a.TPS', a], ['b.TPS', b], ['c.TPS', c]]);
+  const listed = () => driver.page.evaluate(() => [...document.querySelectorAll('#files option')].map((o) => o.textContent));
+  for (const { button, chosen, answers, folder, said } of [
+    { button: 'delete', chosen: 'a.TPS', answers: [false], folder: { 'a.TPS': a, 'b.TPS': b, 'c.TPS': c }, said: '' },
+    { button: 'delete', chosen: 'a.TPS', answers: [true], folder: { 'b.TPS': b, 'c.TPS': c }, said: 'a.TPS is deleted.' },
+    { button: 'rename', chosen: 'b.TPS', answers: [false], folder: { 'b.TPS': b, 'c.TPS': c }, said: '' },
+    // A name the folder has: replaced only after a yes.
+    { button: 'rename', chosen: 'b.TPS', answers: ['c', false], folder: { 'b.TPS': b, 'c.TPS': c }, said: '' },
+    { button: 'rename', chosen: 'b.TPS', answers: ['d.tps'], folder: { 'c.TPS': c, 'd.TPS': b }, said: 'b.TPS is now d.TPS.' },
+    { button: 'rename', chosen: 'd.TPS', answers: ['c', true], folder: { 'c.TPS': b }, said: 'd.TPS is now c.TPS.' },
+    { button: 'rename', chosen: 'c.TPS', answers: [' . '], folder: { 'c.TPS': b }, said: ' .  is no name for a sprite file.' },
+    { button: 'rename', chosen: 'c.TPS', answers: ['longername'], folder: { 'longername.TPS': b },
+      said: 'c.TPS is now longername.TPS. Only names of up to 9 characters can be typed at LOAD.' },
+  ]) {
+    const what = `${button} ${chosen} answered ${JSON.stringify(answers)}`;
+    await driver.page.select('#files', chosen);
+    driver.answers = [...answers];
+    const asked = driver.dialogs.length;
+    const done = await driver.page.evaluate(() => orvexPage.test.actions());
+    await driver.page.click('#' + button);
+    await driver.page.waitForFunction((n) => orvexPage.test.actions() > n, { timeout: 30000 }, done);
+    check(driver.dialogs.length - asked === answers.length, `${what}: ${driver.dialogs.length - asked} questions`);
+    const note = await driver.page.evaluate(() => orvexPage.test.note());
+    check(note === said, `${what}: the note ${JSON.stringify(note)}`);
+    const held = {};
+    for (const name of (await driver.state()).files) held[name] = await driver.file(name);
+    check(same(hexFiles(held), hexFiles(folder)), `${what}: the folder holds ${Object.keys(held)}`);
+  }
+  await driver.page.close();
+  check(same(await reopened(browser, pageUrl([])), hexFiles({ 'longername.TPS': b })), 'a new page finds the folder as it was left');
+  // The sprite saved as KEEP is the open one.
+  const saved = await playCase(browser, 'chromium', scripts(['keep-save'])[0]);
+  check(same(await saved.driver.page.evaluate(() => [...document.querySelectorAll('#files option')].map((o) => o.textContent)),
+    ['KEEP.TPS  \u25c2 open', 'longername.TPS']), 'KEEP.TPS is marked open');
+  // A second tab starts once the first has ended with EXIT, the first still
+  // open; the first no longer shows the folder.
+  const second = await PageDriver.open(browser, pageUrl([]), 'chromium');
+  await second.page.waitForFunction(() => document.getElementById('note').textContent !== '');
+  const now = await saved.driver.page.evaluate(() => orvexPage.step.now);
+  await saved.driver.play(parseScript(`wait ${now + 10}\nclick 262 140\nwait 1000\n`), async () => {});
+  await second.page.waitForFunction(() => orvexPage.test.started(), { timeout: 30000 });
+  check(same((await second.state()).files, ['KEEP.TPS', 'longername.TPS']), 'the second tab has the folder');
+  check(same(await saved.driver.page.evaluate(() => orvexPage.test.files()), []), 'the ended tab lists nothing');
+  await saved.driver.page.close();
+  await second.page.close();
+  await browser.close();
+});
+
+await timed('chromium: Open folder makes a folder of the disk the program\'s: LOAD and SAVE read and write its files', async () => {
+  // The browser's own file system, which stands in for the disk here,
+  // needs a page of an http origin.
+  const server = await serve(path.dirname(pagePath));
+  const url = server.origin + '/' + path.basename(pagePath) + '?test';
+  const browser = await launch(puppeteer, 'chromium');
+  try {
+    const up = Buffer.concat([sprite(5, 4, 0).subarray(0, 4), Buffer.from([...Array(20).keys()].map((i) => 20 + i)), Buffer.alloc(14)]);
+    const driver = await PageDriver.open(browser, url, 'chromium');
+    // The picker answers with a folder of the browser's own file system,
+    // which the page reaches as it reaches one of the disk.
+    const inFolder = (body, ...args) => driver.page.evaluate(async (code, ...rest) => {
+      const dir = await (await navigator.storage.getDirectory()).getDirectoryHandle('disk', { create: true });
+      return new Function('dir', 'args', 'return (async () => {' + code + '})()')(dir, rest);
+    }, body, ...args);
+    const put = (name, bytes) => inFolder(`const w = await (await dir.getFileHandle(args[0], { create: true })).createWritable();
+      await w.write(Uint8Array.from(atob(args[1]), (c) => c.charCodeAt(0))); await w.close();`, name, bytes.toString('base64'));
+    const onDisk = async () => {
+      const files = await inFolder(`const out = {};
+        for await (const [name, file] of dir.entries())
+          out[name] = btoa(String.fromCharCode(...new Uint8Array(await (await file.getFile()).arrayBuffer())));
+        return out;`);
+      return Object.fromEntries(Object.entries(files).sort().map(([n, b]) => [n, Buffer.from(b, 'base64').toString('hex')]));
+    };
+    await put('UP.TPS', up);
+    await driver.page.evaluate(() => {
+      window.showDirectoryPicker = async () => (await navigator.storage.getDirectory()).getDirectoryHandle('disk');
+    });
+    check(await driver.page.$eval('#open', (e) => !e.hidden), 'Chromium offers Open folder');
+    const done = await driver.page.evaluate(() => orvexPage.test.actions());
+    await driver.page.click('#open');
+    await driver.page.waitForFunction((n) => orvexPage.test.actions() > n, { timeout: 30000 }, done);
+    check((await driver.page.$eval('#where', (e) => e.textContent)) === 'Sprites in disk', 'the list names the folder');
+    const { replayed } = await playCase(browser, 'chromium', scripts(['disk'])[0], { placed: { 'UP.TPS': up }, page: driver });
+    const keep = fs.readFileSync(path.join(replayed.dir, 'KEEP.TPS'));
+    check(same(await onDisk(), hexFiles({ 'KEEP.TPS': keep, 'UP.TPS': up })), 'the folder holds UP.TPS and the saved KEEP.TPS');
+    // What another program changes in the folder is there when the page is
+    // shown again.
+    await put('OTHER.TPS', up);
+    await inFolder("await dir.removeEntry('UP.TPS');");
+    await driver.page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    await driver.page.waitForFunction(() => orvexPage.test.files().join() === 'KEEP.TPS,OTHER.TPS', { timeout: 30000 });
+    await driver.page.close();
+    check(same(await reopened(browser, url), {}), 'the browser\'s storage has none of it');
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
+
+await timed('chromium: the app folder installs as an app, and a reload with the network off starts it', async () => {
+  const server = await serve(path.join(path.dirname(pagePath), 'app'));
+  const browser = await launch(puppeteer, 'chromium');
+  try {
+    const driver = await PageDriver.open(browser, server.origin + '/', 'chromium');
+    await driver.page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await driver.page.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    check(same(installabilityErrors, []), `installable: ${JSON.stringify(installabilityErrors)}`);
+    const manifest = await cdp.send('Page.getAppManifest');
+    check(manifest.errors.length === 0, `the manifest: ${JSON.stringify(manifest.errors)}`);
+    await server.close();
+    await driver.page.setOfflineMode(true);
+    await driver.page.reload();
+    await driver.page.waitForFunction(() => typeof orvexPage !== 'undefined' && orvexPage.test.frames() > 0, { timeout: 30000 });
+    check(driver.errors.length === 0, `page errors ${driver.errors}`);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
+
+// orvex-convert on `file`: the file it wrote, or its message.
+const converter = path.join(path.dirname(replay), 'orvex-convert');
+function convert(file, options = []) {
+  try {
+    execFileSync(converter, [...options, file], { stdio: 'pipe' });
+    return { written: true };
+  } catch (e) {
+    const said = e.stderr.toString().split('\n')[0];
+    return { said: said.slice(said.indexOf(path.basename(file) + ': ') + path.basename(file).length + 2) };
+  }
+}
+
+// Uploads the PNGs of pngCases to a new page of `kind`: each becomes the
+// sprite orvex-convert makes of it, or is refused as it refuses it. Returns
+// the page, the folder of the PNGs and the cases.
+async function uploadPngs(browser, kind) {
+  const dir = tempDir('orvex-web-png-');
+  fs.writeFileSync(path.join(dir, 'dot.TPS'), sprite(1, 1, 0));
+  convert(path.join(dir, 'dot.TPS'));
+  const cases = pngCases(pngChunk(fs.readFileSync(path.join(dir, 'dot.png')), 'PLTE'));
+  const driver = await PageDriver.open(browser, pageUrl([]), kind);
+  const note = (await upload(driver, Object.entries(cases))).split('\n');
+  const held = (await driver.state()).files;
+  for (const [name, bytes] of Object.entries(cases)) {
+    fs.writeFileSync(path.join(dir, name), bytes);
+    const made = convert(path.join(dir, name));
+    const sprite = name.replace(/\.png$/i, '.TPS');
+    if (made.written) {
+      const page = held.includes(sprite) ? await driver.file(sprite) : null;
+      const theirs = fs.readFileSync(path.join(dir, sprite));
+      // The browser cuts 16-bit samples to 8 bits where the converter
+      // rounds them: a colour may fall to another nearest one.
+      const exact = !/16\.png$/.test(name);
+      check(page && (exact ? page.equals(theirs) : page.length === theirs.length && page.subarray(0, 4).equals(theirs.subarray(0, 4))),
+        `${kind}: ${name}: the page's ${sprite} is orvex-convert's`);
+      continue;
+    }
+    // Where libpng names the damage, the page can only say that it is.
+    const line = made.said.startsWith('damaged PNG (') ? `${name}: damaged PNG (` : `${name}: ${made.said}.`;
+    check(!held.includes(sprite) && note.some((l) => l.startsWith(line)), `${kind}: ${name}: refused as "${made.said}": ${note}`);
+  }
+  return { driver, dir, cases };
+}
+
+await timed('chromium: PNGs upload or drop as the sprites orvex-convert makes of them; Export PNG writes its PNGs', async () => {
+  const browser = await launch(puppeteer, 'chromium');
+  const { driver, dir, cases } = await uploadPngs(browser, 'chromium');
+  // Files dropped on the canvas are uploaded as files picked; a folder
+  // dropped among them cannot be read, and is said to be so.
+  const dropped = path.join(dir, 'drop.png'), folder = path.join(dir, 'folder.tps');
+  fs.writeFileSync(dropped, cases['rgb.png']);
+  fs.mkdirSync(folder);
+  const before = await driver.page.evaluate(() => orvexPage.test.actions());
+  const at = { x: driver.box.left + 100, y: driver.box.top + 100 };
+  const data = { items: [], files: [folder, dropped], dragOperationsMask: 1 };
+  const input = await driver.page.createCDPSession();
+  for (const type of ['dragEnter', 'dragOver', 'drop']) await input.send('Input.dispatchDragEvent', { type, ...at, data });
+  await driver.page.waitForFunction((n) => orvexPage.test.actions() > n, { timeout: 30000 }, before);
+  check((await driver.file('drop.TPS')).equals(fs.readFileSync(path.join(dir, 'rgb.TPS'))), 'the dropped PNG is a sprite');
+  const dropNote = await driver.page.evaluate(() => orvexPage.test.note());
+  check(/^folder\.tps cannot be read \(/.test(dropNote) && !(await driver.state()).files.includes('folder.TPS'), `the dropped folder: ${dropNote}`);
+  check(driver.errors.length === 0, `page errors ${driver.errors}`);
+  // Export PNG at the converter's scales, colour 0 transparent or not.
+  const downloads = tempDir('orvex-web-downloads-');
+  const cdp = await driver.page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await driver.page.select('#files', 'numbers.TPS');
+  for (const [scale, transparent] of [[1, false], [3, true], [32, false]]) {
+    const options = ['-s', String(scale), ...(transparent ? ['-t'] : []), '-o', downloads];
+    fs.rmSync(path.join(downloads, 'numbers.png'), { force: true });
+    convert(path.join(dir, 'numbers.TPS'), options);
+    const theirs = readShot(path.join(downloads, 'numbers.png'));
+    fs.rmSync(path.join(downloads, 'numbers.png'));
+    await driver.page.$eval('#scale', (e, v) => { e.value = v; }, String(scale));
+    if ((await driver.page.$eval('#transparent', (e) => e.checked)) !== transparent) await driver.page.click('#transparent');
+    await driver.page.click('#png');
+    const exported = path.join(downloads, 'numbers.png');
+    await arrival(exported);
+    const ours = readShot(exported);
+    const alpha = (png) => [...Array(256).keys()].map((i) => (i < png.transparency.length ? png.transparency[i] : 255));
+    check(ours.width === theirs.width && ours.height === theirs.height && ours.indices.equals(theirs.indices) &&
+      ours.rgb.equals(theirs.rgb) && same(alpha(ours), alpha(theirs)), `Export PNG at scale ${scale}${transparent ? ', transparent' : ''} is orvex-convert's`);
+  }
+  await driver.page.close();
   await browser.close();
 });
 
@@ -234,7 +582,7 @@ await timed('chromium: Upload puts a sprite from the disk in the folder byte for
   await browser.close();
 }
 await timed('firefox: a saved sprite survives a restart of the browser', async () => {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-profile-'));
+  const profile = tempDir('orvex-web-profile-');
   let browser = await launch(puppeteer, 'firefox', profile);
   const saved = await playCase(browser, 'firefox', scripts(['keep-save'])[0]);
   const keep = fs.readFileSync(path.join(saved.replayed.dir, 'KEEP.TPS'));
@@ -242,6 +590,15 @@ await timed('firefox: a saved sprite survives a restart of the browser', async (
   browser = await launch(puppeteer, 'firefox', profile);
   const again = await playCase(browser, 'firefox', scripts(['keep-load'])[0], { placed: { 'KEEP.TPS': keep } });
   check((await again.driver.file('KEEP.TPS')).equals(keep), 'KEEP.TPS is byte for byte what orvex-replay saved');
+  await browser.close();
+});
+
+await timed('firefox: PNGs upload as the sprites orvex-convert makes of them', async () => {
+  const browser = await launch(puppeteer, 'firefox');
+  const { driver } = await uploadPngs(browser, 'firefox');
+  // Firefox gives a page no folder of the disk: the browser's storage stays the folder.
+  check(await driver.page.$eval('#open', (e) => e.hidden), 'Firefox offers no Open folder');
+  await driver.page.close();
   await browser.close();
 });
 

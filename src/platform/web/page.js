@@ -14,7 +14,8 @@ var orvexPage = (function () {
     // The stepped clock of the test driver.
     step: { on: params.includes('test'), target: 0, now: -1, resume: null, reached: null, beeps: [] },
   };
-  const folder = '/orvex';
+  // The program's folder: the browser's storage, or a folder of the disk.
+  let folder = '/orvex';
 
   // ---- the picture -------------------------------------------------------
   const canvas = $('screen');
@@ -93,11 +94,23 @@ var orvexPage = (function () {
   page.consoleClear = function () {
     $('console').textContent = '';
   };
+  // The note beside the canvas: what the page's latest action has to say,
+  // below what holds for the page as a whole.
+  const notes = { standing: '', action: '' };
+  const showNotes = () => {
+    $('note').textContent = [notes.standing, notes.action].filter((t) => t).join('\n');
+  };
   page.note = function (text) {
-    $('note').textContent = text;
+    notes.action = text;
+    showNotes();
+  };
+  page.standing = function (text) {
+    notes.standing = text;
+    showNotes();
   };
   page.ended = function (code) {
     page.exitCode = code;
+    page.giveUpFolder();
     page.changed = false;
     if (page.step.reached) page.step.reached(page.step.now);
     page.step.reached = null;
@@ -303,33 +316,64 @@ var orvexPage = (function () {
 
   // ---- the folder ---------------------------------------------------------
   const isSprite = (name) => /\.TPS$/i.test(name);
+  // Once the program has ended the folder is free for another tab, and
+  // this one neither shows nor changes it.
+  let givenUp = false;
   function sprites() {
+    if (givenUp) return [];
     try {
       return FS.readdir(folder).filter((n) => isSprite(n) && FS.isFile(FS.stat(folder + '/' + n).mode)).sort();
     } catch (e) {
       return [];
     }
   }
+  const exists = (name) => {
+    try {
+      FS.stat(folder + '/' + name);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  };
+  // The sprite on screen belongs to this file of the folder ('' for none).
+  let openFile = '';
+  page.openFile = function (name) {
+    openFile = name;
+    page.refreshList();
+  };
   page.refreshList = function () {
     const list = $('files');
     const chosen = list.value;
     list.textContent = '';
     for (const name of sprites()) {
       const option = document.createElement('option');
-      option.textContent = name;
+      option.textContent = name === openFile ? name + '  \u25c2 open' : name;
       option.value = name;
       list.appendChild(option);
     }
     if (sprites().includes(chosen)) list.value = chosen;
     else if (list.options.length) list.selectedIndex = 0;
   };
-  function chosenFile() {
+  page.giveUpFolder = function () {
+    // After the stores still to come.
+    queued(async () => {
+      givenUp = true;
+      page.refreshList();
+      if (page.releaseFolder) page.releaseFolder();
+    });
+  };
+  function folderHere() {
+    if (givenUp || page.exitCode !== undefined) page.note('ORVEX has ended in this tab: reload the page to use the folder again.');
+    return !givenUp && page.exitCode === undefined;
+  }
+  function chosenName() {
     const name = $('files').value;
-    if (!name) {
-      page.note('Choose a sprite in the list first.');
-      return null;
-    }
-    return { name, bytes: FS.readFile(folder + '/' + name) };
+    if (!name) page.note('Choose a sprite in the list first.');
+    return name;
+  }
+  function chosenFile() {
+    const name = chosenName();
+    return name ? { name, bytes: FS.readFile(folder + '/' + name) } : null;
   }
   function save(name, bytes, type) {
     const link = document.createElement('a');
@@ -340,13 +384,313 @@ var orvexPage = (function () {
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
-  function persist() {
-    FS.syncfs(false, (err) => {
-      if (err) page.note('The browser did not keep the files: ' + err);
+
+  // The width and height of a sprite file as LOAD checks them, or null.
+  function spriteSize(bytes) {
+    if (bytes.length < 4) return null;
+    const w = bytes[0] | (bytes[1] << 8), h = bytes[2] | (bytes[3] << 8);
+    return w >= 1 && w <= 60 && h >= 1 && h <= 40 ? [w, h] : null;
+  }
+
+  // ---- the folder's storage -----------------------------------------------
+  // The folder is kept in memory and written to IndexedDB whole, one change
+  // at a time: a change either reaches the storage completely or is taken
+  // back, so the list never shows a sprite that a reload would not find.
+  // false once the browser has refused its storage: the folder then lives
+  // in memory only, and the page says so.
+  page.storage = true;
+  let storing = Promise.resolve();
+  // Runs `work` (which returns a promise) after every earlier change.
+  function queued(work) {
+    const run = storing.then(work);
+    storing = run.catch(() => {});
+    return run;
+  }
+  const full = (err) => err && err.name === 'QuotaExceededError';
+  const fullAdvice = "the browser's storage for this page is full. Make room: delete sprites you no longer need " +
+    "(Download them first), or clear other sites' data in the browser's settings; then try again.";
+
+  // Why a change of the folder was not kept, for a note.
+  function refused(err) {
+    if (disk.handle) return 'the folder ' + disk.handle.name + ' of the disk refused the change (' + err + ').';
+    return full(err) ? fullAdvice : "the browser's storage refused the change (" + err + ').';
+  }
+  const push = () => (disk.handle ? pushDisk() : pushBrowser());
+
+  // Writes the folder's differences to IndexedDB in one transaction;
+  // resolves to null or the error. An aborted transaction (the storage is
+  // full) reports its error rather than never calling back.
+  function pushBrowser() {
+    if (!page.storage) return Promise.resolve(null);
+    const mount = FS.lookupPath(folder).node.mount;
+    return new Promise((resolve) => {
+      let settled = false;
+      const finish = (err) => {
+        if (settled) return;
+        settled = true;
+        resolve(err || null);
+      };
+      try {
+        IDBFS.getLocalSet(mount, (err, local) => {
+          if (err) return finish(err);
+          IDBFS.getRemoteSet(mount, (err, remote) => {
+            if (err || !remote) return finish(err || new Error('the stored folder cannot be read'));
+            const changed = (p) => !remote.entries[p] || remote.entries[p].timestamp.getTime() !== local.entries[p].timestamp.getTime();
+            const create = Object.keys(local.entries).filter(changed).sort();
+            const remove = Object.keys(remote.entries).filter((p) => !local.entries[p]);
+            if (!create.length && !remove.length) return finish(null);
+            let transaction = null;
+            try {
+              transaction = remote.db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+              transaction.oncomplete = () => finish(null);
+              transaction.onabort = () => finish(transaction.error || new Error('the browser did not store the folder'));
+              const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+              for (const p of create)
+                IDBFS.loadLocalEntry(p, (err, entry) => {
+                  if (err) throw err;
+                  store.put(entry, p);
+                });
+              for (const p of remove) store.delete(p);
+            } catch (e) {
+              try {
+                if (transaction) transaction.abort();
+              } catch (ignored) {}
+              finish(e);
+            }
+          });
+        });
+      } catch (e) {
+        finish(e);
+      }
     });
   }
-  $('download').addEventListener('click', (e) => {
-    e.currentTarget.blur();
+
+  // ---- a folder of the disk -------------------------------------------------
+  // In Chromium the folder may be one of the user's disk (the File System
+  // Access API). Its sprite files are read in when it is opened and each
+  // time the page is shown again; a change of the folder writes the
+  // sprites it changed and removes those it removed. A file the program is
+  // still writing (NAME~PID-N) stays in memory: its sprite reaches the disk
+  // when it takes the sprite's name.
+  const disk = { handle: null, seen: new Map() };  // name: times of the copy in memory and on disk
+  async function readDisk() {
+    const found = new Set();
+    // (The page's build takes no for await.)
+    const entries = disk.handle.entries();
+    for (let next = await entries.next(); !next.done; next = await entries.next()) {
+      const [name, entry] = next.value;
+      if (entry.kind !== 'file' || !isSprite(name)) continue;
+      const file = await entry.getFile();
+      if (file.size > 65536) continue;
+      found.add(name);
+      const seen = disk.seen.get(name);
+      if (seen && seen.disk === file.lastModified && exists(name)) continue;
+      FS.writeFile(folder + '/' + name, new Uint8Array(await file.arrayBuffer()));
+      disk.seen.set(name, { memory: FS.stat(folder + '/' + name).mtime.getTime(), disk: file.lastModified });
+    }
+    for (const name of sprites())
+      if (!found.has(name)) {
+        FS.unlink(folder + '/' + name);
+        disk.seen.delete(name);
+      }
+  }
+  async function pushDisk() {
+    try {
+      const names = sprites();
+      for (const name of names) {
+        const time = FS.stat(folder + '/' + name).mtime.getTime();
+        const seen = disk.seen.get(name);
+        if (seen && seen.memory === time) continue;
+        const entry = await disk.handle.getFileHandle(name, { create: true });
+        const writable = await entry.createWritable();
+        await writable.write(FS.readFile(folder + '/' + name));
+        await writable.close();
+        disk.seen.set(name, { memory: time, disk: (await entry.getFile()).lastModified });
+      }
+      for (const name of [...disk.seen.keys()])
+        if (!names.includes(name)) {
+          await disk.handle.removeEntry(name).catch((e) => {
+            if (e.name !== 'NotFoundError') throw e;
+          });
+          disk.seen.delete(name);
+        }
+      return null;
+    } catch (e) {
+      return e;
+    }
+  }
+  if (window.showDirectoryPicker) $('open').hidden = false;
+  action('open', async () => {
+    let handle;
+    try {
+      handle = await showDirectoryPicker({ id: 'orvex', mode: 'readwrite' });
+    } catch (e) {
+      if (e.name !== 'AbortError') page.note('The folder cannot be opened (' + e + ').');
+      return;
+    }
+    await queued(async () => {
+      if (!disk.handle) {
+        FS.mkdir('/disk');
+        FS.mount(MEMFS, {}, '/disk');
+      }
+      for (const name of FS.readdir('/disk')) if (isSprite(name)) FS.unlink('/disk/' + name);
+      disk.handle = handle;
+      disk.seen.clear();
+      folder = '/disk';
+      FS.chdir(folder);
+      try {
+        await readDisk();
+      } catch (e) {
+        page.note('The folder cannot be read (' + e + ').');
+      }
+      $('where').textContent = 'Sprites in ' + handle.name;
+    });
+    page.refreshList();
+  });
+  // Back in the page, the folder as other programs have left it.
+  function rescan() {
+    if (!disk.handle || document.hidden) return;
+    queued(async () => {
+      try {
+        await readDisk();
+      } catch (e) {
+        page.note('The folder cannot be read (' + e + ').');
+      }
+    }).then(page.refreshList);
+  }
+  document.addEventListener('visibilitychange', rescan);
+  window.addEventListener('focus', rescan);
+
+  // Files the program writes before they take a sprite's name: NAME~PID-N.
+  const writing = /~\d+-\d+$/;
+  // Such files left by a tab that ended in the middle of a save: with the
+  // folder this tab's, nothing writes them any more.
+  page.sweep = function () {
+    const left = FS.readdir(folder).filter((n) => writing.test(n));
+    for (const name of left) FS.unlink(folder + '/' + name);
+    if (left.length) queued(push);
+  };
+
+  // The program's fsync of the file open as `fd`: 0 when the storage holds
+  // it, 1 when the storage is full, 2 when it failed otherwise; the note
+  // says what was not kept. A file beside its target, named NAME~PID-N, is
+  // the one the program is saving as NAME.
+  page.syncProgram = function (fd) {
+    let inFolder = false;
+    try {
+      inFolder = FS.getStream(fd).node.mount.mountpoint === folder;
+    } catch (e) {}
+    if (!inFolder) return Promise.resolve(0);
+    return queued(async () => {
+      const saving = FS.readdir(folder).filter((n) => writing.test(n)).map((n) => n.replace(writing, ''));
+      const err = await push();
+      page.refreshList();
+      if (!err) {
+        page.note('');
+        return 0;
+      }
+      const what = saving.length ? saving.join(', ') + ' is not saved' : 'The last save is not kept';
+      page.note(what + ': ' + refused(err));
+      return full(err) ? 1 : 2;
+    });
+  };
+
+  // A name for a sprite added as `base`: its own where the folder has none
+  // of that name, else one with a number (good, good2, good3; a number at
+  // the end counts on), which LOAD can still take where the base name fits.
+  function freeName(base) {
+    if (!exists(base + '.TPS')) return base + '.TPS';
+    const [, head, digits] = base.match(/^(.*?)(\d*)$/);
+    const stem = head || base;
+    for (let n = head && digits ? Number(digits) + 1 : 2; ; ++n) {
+      const fit = base.length > 9 ? stem : stem.slice(0, Math.max(1, 9 - String(n).length));
+      if (!exists(fit + n + '.TPS')) return fit + n + '.TPS';
+    }
+  }
+
+  // Adds a sprite to the folder under a name of its own (nothing is
+  // replaced) as one change; on failure the folder is as before, in memory
+  // as in the storage. Resolves to { name, err }.
+  function addFile(base, bytes) {
+    return queued(async () => {
+      const name = freeName(base);
+      FS.writeFile(folder + '/' + name, bytes);
+      const err = await push();
+      if (err) FS.unlink(folder + '/' + name);
+      return { name, err };
+    });
+  }
+  const sameBytes = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+
+  // Puts the files in the folder; returns the notes for the user.
+  async function upload(files) {
+    const notes = [], lost = [];
+    let lostWhy = '';
+    for (const file of files) {
+      const isPng = /\.png$/i.test(file.name);
+      const base = file.name.replace(/\.(tps|png)$/i, '');
+      if (file.size > (isPng ? 16 << 20 : 65536)) {
+        notes.push(file.name + (isPng ? ": more than 16 MiB, too large for a sprite's PNG." : ' is too large for a sprite file.'));
+        continue;
+      }
+      if (base.includes('/') || /^[.\s]*$/.test(base)) {
+        notes.push(file.name + ' is no name for a sprite file.');
+        continue;
+      }
+      let bytes;
+      try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+      } catch (e) {
+        // A folder dropped, or a file gone since it was picked.
+        notes.push(file.name + ' cannot be read (' + e + ').');
+        continue;
+      }
+      if (isPng) {
+        const made = await pngSprite(bytes);
+        if (made.error) {
+          notes.push(file.name + ': ' + made.error + '.');
+          continue;
+        }
+        bytes = made.bytes;
+      } else if (!spriteSize(bytes)) {
+        notes.push(file.name + ' is no sprite file: LOAD takes files whose first four bytes give 1 to 60 by 1 to 40 pixels.');
+        continue;
+      }
+      const own = base + '.TPS';
+      if (exists(own) && sameBytes(FS.readFile(folder + '/' + own), bytes)) {
+        notes.push(own + ' is in the folder already.');
+        continue;
+      }
+      const { name, err } = await addFile(base, bytes);
+      if (err) {
+        lost.push(file.name);
+        lostWhy = refused(err);
+        continue;
+      }
+      if (name !== own) notes.push(file.name + ' is kept as ' + name + ', beside the ' + own + ' that was there.');
+      if (name.length > 13) notes.push(name + ': only names of up to 9 characters can be typed at LOAD.');
+    }
+    if (lost.length) notes.push('Not kept: ' + lost.join(', ') + '. ' + lostWhy[0].toUpperCase() + lostWhy.slice(1));
+    return notes;
+  }
+
+  // A button's action on the folder: it replaces the note of the action
+  // before, and the tests count it once it is done.
+  let actions = 0;
+  function action(id, body) {
+    $(id).addEventListener('click', async (e) => {
+      e.currentTarget.blur();
+      page.note('');
+      try {
+        await body();
+      } finally {
+        ++actions;
+      }
+    });
+  }
+  page.test.actions = () => actions;
+
+  action('download', async () => {
     const file = chosenFile();
     if (file) save(file.name, file.bytes, 'application/octet-stream');
   });
@@ -354,31 +698,94 @@ var orvexPage = (function () {
     e.currentTarget.blur();
     $('picker').click();
   });
-  $('picker').addEventListener('change', async (e) => {
-    const notes = [];
-    for (const file of e.target.files) {
-      const base = file.name.replace(/\.tps$/i, '');
-      if (file.size > 65536) {
-        notes.push(file.name + ' is too large for a sprite file.');
-        continue;
-      }
-      if (base.includes('/') || base === '.' || base === '..') {
-        notes.push(file.name + ' is no name for a sprite file.');
-        continue;
-      }
-      FS.writeFile(folder + '/' + base + '.TPS', new Uint8Array(await file.arrayBuffer()));
-      if (base.length > 9) notes.push(base + '.TPS: only names of up to 9 characters can be typed at LOAD.');
-    }
-    e.target.value = '';
-    page.note(notes.join(' '));
-    persist();
+  // Changes the folder as one step: `apply` changes it in memory, `undo`
+  // takes that back where the storage refused it. Resolves to null or the
+  // error.
+  function change(apply, undo) {
+    return queued(async () => {
+      apply();
+      const err = await push();
+      if (err) undo();
+      return err;
+    });
+  }
+  // A file as it is, to put back as it was (its time included, so that the
+  // storage's copy still counts as the same).
+  function keep(name) {
+    const path = folder + '/' + name;
+    const bytes = FS.readFile(path), time = FS.stat(path).mtime.getTime();
+    return () => {
+      FS.writeFile(path, bytes);
+      FS.utime(path, time, time);
+    };
+  }
+
+  action('delete', async () => {
+    const name = folderHere() && chosenName();
+    if (!name || !confirm('Delete ' + name + ' from the folder? This cannot be undone.')) return;
+    const err = await change(() => FS.unlink(folder + '/' + name), keep(name));
     page.refreshList();
+    page.note(err ? name + ' is not deleted: ' + refused(err) : name + ' is deleted.');
   });
-  $('png').addEventListener('click', (e) => {
-    e.currentTarget.blur();
+  action('rename', async () => {
+    const name = folderHere() && chosenName();
+    if (!name) return;
+    const typed = prompt('New name for ' + name + ' (LOAD takes names of up to 9 characters):', name.replace(/\.TPS$/i, ''));
+    if (typed === null) return;
+    const base = typed.replace(/\.tps$/i, '');
+    if (base.includes('/') || /^[.\s]*$/.test(base)) return page.note(typed + ' is no name for a sprite file.');
+    const to = base + '.TPS';
+    if (to === name) return;
+    const replaced = exists(to) ? keep(to) : null;
+    if (replaced && !confirm(to + ' is in the folder already. Replace it with ' + name + '?')) return;
+    const from = folder + '/' + name, into = folder + '/' + to;
+    const err = await change(() => FS.rename(from, into), () => {
+      FS.rename(into, from);
+      if (replaced) replaced();
+    });
+    page.refreshList();
+    if (!err) $('files').value = to;
+    if (err) page.note(name + ' is not renamed: ' + refused(err));
+    else page.note(name + ' is now ' + to + '.' + (base.length > 9 ? ' Only names of up to 9 characters can be typed at LOAD.' : ''));
+  });
+
+  async function uploadAll(files) {
+    page.note('');
+    try {
+      if (!folderHere()) return;
+      const notes = await upload(files);
+      page.refreshList();
+      page.note(notes.join('\n'));
+    } finally {
+      ++actions;
+    }
+  }
+  $('picker').addEventListener('change', (e) => {
+    const files = [...e.target.files];
+    e.target.value = '';
+    uploadAll(files);
+  });
+  // Files dropped anywhere on the page are uploaded.
+  window.addEventListener('dragover', (e) => {
+    if (!e.dataTransfer || !e.dataTransfer.types.includes('Files')) return;
+    e.preventDefault();
+    e.dataTransfer.dropEffect = 'copy';
+  });
+  window.addEventListener('drop', (e) => {
+    if (!e.dataTransfer || !e.dataTransfer.files.length) return;
+    e.preventDefault();
+    uploadAll([...e.dataTransfer.files]);
+  });
+  page.test.note = () => $('note').textContent;
+  action('png', async () => {
     const file = chosenFile();
     if (!file) return;
-    const png = spritePng(file.bytes);
+    const scale = Math.round(Number($('scale').value));
+    if (!(scale >= 1 && scale <= 32)) {
+      page.note('The scale is a whole number from 1 to 32.');
+      return;
+    }
+    const png = await spritePng(file.bytes, scale, $('transparent').checked);
     if (png) save(file.name.replace(/\.TPS$/i, '') + '.png', png, 'image/png');
     else page.note(file.name + ' is not a sprite file.');
   });
@@ -387,27 +794,36 @@ var orvexPage = (function () {
     fullScreen();
   });
 
-  // A sprite file as an 8-bit indexed PNG with the screen's palette; the
-  // image data is stored without compression.
-  function spritePng(bytes) {
-    if (bytes.length < 4) return null;
-    const w = bytes[0] | (bytes[1] << 8), h = bytes[2] | (bytes[3] << 8);
-    if (w < 1 || w > 60 || h < 1 || h > 40) return null;
-    const raw = new Uint8Array((w + 1) * h);
-    for (let y = 0; y < h; ++y)
-      for (let x = 0; x < w; ++x) raw[y * (w + 1) + 1 + x] = bytes[4 + y * w + x] || 0;
+  // A sprite file as an 8-bit indexed PNG with the screen's palette, as
+  // orvex-convert writes it: each pixel a scale x scale block, colour 0
+  // transparent when asked.
+  async function spritePng(bytes, scale, transparent) {
+    const size = spriteSize(bytes);
+    if (!size) return null;
+    // (The build's optimizer drops `const [w, h] = size`.)
+    const w = size[0], h = size[1];
+    const W = w * scale, H = h * scale;
+    const raw = new Uint8Array((W + 1) * H);
+    for (let y = 0; y < H; ++y)
+      for (let x = 0; x < W; ++x) raw[y * (W + 1) + 1 + x] = bytes[4 + Math.floor(y / scale) * w + Math.floor(x / scale)] || 0;
     const header = new Uint8Array(13);
     const view = new DataView(header.buffer);
-    view.setUint32(0, w);
-    view.setUint32(4, h);
+    view.setUint32(0, W);
+    view.setUint32(4, H);
     header.set([8, 3, 0, 0, 0], 8);
     return concat([
-      new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]),
+      pngSignature,
       chunk('IHDR', header),
       chunk('PLTE', paletteRgb),
-      chunk('IDAT', storedZlib(raw)),
+      ...(transparent ? [chunk('tRNS', new Uint8Array([0]))] : []),
+      chunk('IDAT', await zlib(raw)),
       chunk('IEND', new Uint8Array(0)),
     ]);
+  }
+  async function zlib(data) {
+    if (typeof CompressionStream === 'undefined') return storedZlib(data);
+    const stream = new Blob([data]).stream().pipeThrough(new CompressionStream('deflate'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
   }
   function storedZlib(data) {
     const out = [new Uint8Array([0x78, 0x01])];
@@ -450,6 +866,93 @@ var orvexPage = (function () {
     return out;
   }
 
+  // ---- PNGs to sprites -----------------------------------------------------
+  // A PNG becomes a sprite as orvex-convert makes one: the browser decodes
+  // the image, the converter's own code (web_png.cpp) picks the colours. An
+  // indexed PNG is decoded with a palette whose red is the entry's number,
+  // so that its numbers come through whole; colour chunks are left out, so
+  // that the browser changes no colour, as the converter does.
+  const pngSignature = new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]);
+  function pngChunks(bytes) {
+    if (bytes.length < 8 || pngSignature.some((v, i) => bytes[i] !== v)) return null;
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    const chunks = [];
+    for (let at = 8; at + 12 <= bytes.length; ) {
+      const length = view.getUint32(at);
+      if (at + 12 + length > bytes.length) break;
+      const type = String.fromCharCode(...bytes.subarray(at + 4, at + 8));
+      chunks.push({ type, data: bytes.subarray(at + 8, at + 8 + length) });
+      at += 12 + length;
+      if (type === 'IEND') break;
+    }
+    return chunks;
+  }
+  // Resolves to { bytes } of a sprite file or { error }.
+  async function pngSprite(bytes) {
+    const chunks = pngChunks(bytes);
+    if (!chunks) return { error: 'not a PNG file' };
+    const header = chunks[0] && chunks[0].type === 'IHDR' && chunks[0].data.length === 13 ? chunks[0].data : null;
+    if (!header) return { error: 'damaged PNG (it has no header)' };
+    const view = new DataView(header.buffer, header.byteOffset, 13);
+    const w = view.getUint32(0), h = view.getUint32(4);
+    const size = w + ' x ' + h + ' pixels';
+    if (!w || !h) return { error: 'the image is empty (' + size + ')' };
+    if (w > 60 || h > 40) return { error: size + ' is too large for a sprite (at most 60 x 40)' };
+    const indexed = header[9] === 3;
+    const find = (type) => chunks.find((c) => c.type === type);
+    const palette = find('PLTE'), alpha = find('tRNS');
+    if (indexed && !palette) return { error: 'damaged PNG (it has no palette)' };
+    const entries = indexed ? Math.min(256, Math.floor(palette.data.length / 3)) : 0;
+    let decodable = [chunks[0]];
+    if (indexed) {
+      const numbers = new Uint8Array(3 * entries);
+      for (let i = 0; i < entries; ++i) numbers.set([i, 255, 0], 3 * i);
+      decodable.push({ type: 'PLTE', data: numbers });
+    } else if (alpha) decodable.push(alpha);
+    decodable = decodable.concat(chunks.filter((c) => c.type === 'IDAT'));
+    const png = concat([pngSignature, ...decodable.map((c) => chunk(c.type, c.data)), chunk('IEND', new Uint8Array(0))]);
+    let rgba;
+    try {
+      const picture = await createImageBitmap(new Blob([png], { type: 'image/png' }), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+      const canvas = document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = h;
+      const context = canvas.getContext('2d');
+      context.drawImage(picture, 0, 0);
+      rgba = context.getImageData(0, 0, w, h).data;
+    } catch (e) {
+      return { error: 'damaged PNG (the browser cannot decode it)' };
+    }
+    let pixels = rgba;
+    if (indexed) {
+      pixels = new Uint8Array(w * h);
+      for (let i = 0; i < w * h; ++i) {
+        if (rgba[4 * i + 1] !== 255 || rgba[4 * i + 3] !== 255) return { error: 'damaged PNG (a colour is not in its palette of ' + entries + ')' };
+        pixels[i] = rgba[4 * i];
+      }
+    }
+    const rgb = indexed ? palette.data.subarray(0, 3 * entries) : new Uint8Array(0);
+    const alphas = indexed && alpha ? alpha.data.subarray(0, 256) : new Uint8Array(0);
+    const room = 6 + 8 * 40 * 60;
+    const at = _malloc(pixels.length + rgb.length + alphas.length + room);
+    try {
+      HEAPU8.set(pixels, at);
+      HEAPU8.set(rgb, at + pixels.length);
+      HEAPU8.set(alphas, at + pixels.length + rgb.length);
+      const out = at + pixels.length + rgb.length + alphas.length;
+      const length = _orvex_png_sprite(w, h, at, indexed ? 1 : 0, at + pixels.length, entries, at + pixels.length + rgb.length, alphas.length, out);
+      return { bytes: HEAPU8.slice(out, out + length) };
+    } finally {
+      _free(at);
+    }
+  }
+
+  // ---- installed as an app --------------------------------------------------
+  // The page of the app folder (web.sh) names its manifest; its service
+  // worker keeps the app's files for use offline. The single file has none.
+  if (document.querySelector('link[rel="manifest"]') && navigator.serviceWorker && /^https?:$/.test(location.protocol))
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('ORVEX will not start offline: ' + e));
+
   // ---- leaving ------------------------------------------------------------
   window.addEventListener('beforeunload', (e) => {
     if (!page.changed) return;
@@ -468,33 +971,35 @@ Module.printErr = (text) => console.warn(text);
 Module.preRun = (Module.preRun || []).concat([
   () => {
     // The folder lives in IndexedDB; every save of the program reaches it
-    // through the program's own fsync.
+    // through the program's own fsync (web_sync.cpp).
     FS.mkdir('/orvex');
     FS.mount(IDBFS, {}, '/orvex');
-    const syncfs = IDBFS.syncfs;
-    IDBFS.syncfs = (mount, populate, done) =>
-      syncfs(mount, populate, (err) => {
-        orvexPage.refreshList();
-        done(err);
-      });
     addRunDependency('orvex-folder');
     const start = () =>
       FS.syncfs(true, (err) => {
-        if (err) orvexPage.note('The browser did not give its storage: files last only until the page is closed.');
+        if (err) {
+          orvexPage.storage = false;
+          orvexPage.standing('The browser did not give its storage: files last only until the page is closed.');
+        }
+        orvexPage.sweep();
+        orvexPage.refreshList();
         removeRunDependency('orvex-folder');
       });
     // A page writes the whole folder back at each save, so two pages at
     // once would undo each other's saves: the folder is one page's at a
     // time, and a second page waits for the first to close.
     if (!navigator.locks) return start();
+    // Held until the program ends.
     const own = () => {
-      orvexPage.note('');
+      orvexPage.standing('');
       start();
-      return new Promise(() => {});
+      return new Promise((resolve) => {
+        orvexPage.releaseFolder = resolve;
+      });
     };
     navigator.locks.request('orvex-folder', { ifAvailable: true }, (lock) => {
       if (lock) return own();
-      orvexPage.note('ORVEX is open in another tab of this browser; it starts here once that tab is closed.');
+      orvexPage.standing('ORVEX is open in another tab of this browser; it starts here once that tab is closed.');
       navigator.locks.request('orvex-folder', own);
     });
   },

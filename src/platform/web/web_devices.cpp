@@ -26,6 +26,7 @@ EM_JS(void, orvex_present, (const unsigned char* pixels, int immediate), {
 EM_JS(void, orvex_palette, (const unsigned char* rgb), { orvexPage.setPalette(HEAPU8.subarray(rgb, rgb + 768)); });
 EM_JS(void, orvex_graphics, (int on), { orvexPage.graphics(on); });
 EM_JS(void, orvex_changed, (int on), { orvexPage.changed = !!on; });
+EM_JS(void, orvex_open_file, (const char* name), { orvexPage.openFile(UTF8ToString(name)); });
 EM_JS(void, orvex_sound, (int hz), { orvexPage.sound(hz); });
 EM_JS(void, orvex_console, (const char* text, int length), {
   orvexPage.console(HEAPU8.slice(text, text + length));
@@ -117,6 +118,13 @@ void WebDevices::Service(Machine& m) {
   if (changed != changedShown_) {
     changedShown_ = changed;
     orvex_changed(changed ? 1 : 0);
+  }
+  if (openFile_) {
+    std::string open = openFile_();
+    if (open != openFileShown_) {
+      openFileShown_ = open;
+      orvex_open_file(open.c_str());
+    }
   }
   if (stepped_) return;
   Drain(m);

@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "platform/devices.h"
 #include "platform/view.h"
@@ -42,6 +44,9 @@ class WebDevices final : public Devices {
   // The flag that tells whether the sprite has unsaved changes; the page
   // asks before it is left while it is set.
   void WatchChanged(const bool* changed) { changed_ = changed; }
+  // The name of the file the sprite on screen belongs to, empty for none;
+  // the page marks it in its list.
+  void WatchOpenFile(std::function<std::string()> openFile) { openFile_ = std::move(openFile); }
 
  private:
   struct Shown {
@@ -85,6 +90,8 @@ class WebDevices final : public Devices {
   ScreenImage image_{};
   const bool* changed_ = nullptr;
   bool changedShown_ = false;
+  std::function<std::string()> openFile_;
+  std::string openFileShown_;
 
   uint64_t changes_ = 0;
   std::optional<Poll> lastRead_;
