@@ -31,10 +31,6 @@ int FloorMs(std::chrono::steady_clock::duration d) {
   return static_cast<int>(std::clamp<decltype(ms)>(ms, 1, 1 << 30));
 }
 
-// How long a wait for input lasts at most, so that a signal's request is
-// taken even while nothing happens in the window.
-constexpr int kLookOutsideMs = 200;
-
 // Keeps what would be lost and says where, before the program ends at once.
 void KeepUnsaved(Machine& m) {
   if (!m.keepUnsaved) return;
@@ -61,9 +57,11 @@ DesktopDevices::DesktopDevices(Recorder* recorder) : recorder_(recorder) {
 
 DesktopDevices::~DesktopDevices() {
   WatchDisplay({});
-  outsideEnd_.Arm(false);
+  outsideEnd_.Disarm();
   speaker_.Close();
   CloseWindow();
+  // The watch wakes the window through SDL's queue.
+  outsideEnd_.Stop();
   if (videoUp_ || speaker_.started()) SDL_Quit();
 }
 
@@ -99,6 +97,8 @@ void DesktopDevices::OpenWindow() {
       FailWindow();
     }
     ChooseFramebuffer();
+    wakeEvent_ = SDL_RegisterEvents(1);
+    if (wakeEvent_ == static_cast<uint32_t>(-1)) wakeEvent_ = SDL_USEREVENT;
     videoUp_ = true;
   }
   SDL_Rect usable{0, 0, 0, 0};
@@ -136,7 +136,7 @@ void DesktopDevices::OpenWindow() {
 
 void DesktopDevices::CloseWindow() {
   WatchDisplay({});
-  outsideEnd_.Arm(false);
+  outsideEnd_.Disarm();
   presenter_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
@@ -151,27 +151,43 @@ void DesktopDevices::Record(const Machine& m) {
 }
 
 void DesktopDevices::LookOutside(Machine& m) {
-  if (int signal = outsideEnd_.EndSignal(); signal != 0) {
-    KeepUnsaved(m);
-    throw ProgramStop{OutsideEnd::StatusOf(signal), {}};
-  }
+  if (int signal = outsideEnd_.EndSignal(); signal != 0) EndAtOnce(m, OutsideEnd::StatusOf(signal));
   if (outsideEnd_.TakeClose()) {
     closeRequested_ = true;
     ++changes_;
   }
 }
 
+void DesktopDevices::EndAtOnce(Machine& m, int status) {
+  // The watch keeps the program's last copy when it took over; it ends
+  // the process.
+  if (!outsideEnd_.BeginKeeping())
+    for (;;) pause();
+  KeepUnsaved(m);
+  if (recorder_ != nullptr) recorder_->End(status);
+  // Nothing else to wait for: a display that hangs would hold the exit.
+  _exit(status);
+}
+
+void DesktopDevices::LeaveCopy(Machine& m) {
+  if (!m.unsavedCopy || copiedGeneration_ == m.screen.generation) return;
+  copiedGeneration_ = m.screen.generation;
+  outsideEnd_.LeaveCopy(m.unsavedCopy());
+}
+
 void DesktopDevices::Service(Machine& m) {
   if (m.screen.graphicsMode && window_ == nullptr) {
     OpenWindow();
-    outsideEnd_.Arm(true);
+    copiedGeneration_.reset();
+    outsideEnd_.Arm([type = wakeEvent_] {
+      SDL_Event e{};
+      e.type = type;
+      SDL_PushEvent(&e);
+    });
     // Xlib ends the process when the display goes; the sprite is kept first.
     WatchDisplay([this, &m] {
       std::fprintf(stderr, "orvex: the display is gone\n");
-      KeepUnsaved(m);
-      std::fflush(stderr);
-      if (recorder_ != nullptr) recorder_->End(OutsideEnd::StatusOf(SIGHUP));
-      _exit(OutsideEnd::StatusOf(SIGHUP));
+      EndAtOnce(m, OutsideEnd::StatusOf(SIGHUP));
     });
   }
   if (recorder_ != nullptr) recorder_->Flush();
@@ -199,6 +215,10 @@ bool DesktopDevices::Handle(Machine& m, const SDL_Event& e) {
   // quit; one use, one request.
   bool afterClose = quitFollowsClose_;
   quitFollowsClose_ = false;
+  if (e.type == wakeEvent_) {
+    LookOutside(m);
+    return false;
+  }
   switch (e.type) {
     case SDL_QUIT:
       if (afterClose) break;
@@ -451,17 +471,14 @@ void DesktopDevices::WaitForInput(Machine& m) {
         Present(m);
         continue;
       }
-      Clock::time_point look = Clock::now() + std::chrono::milliseconds(kLookOutsideMs);
-      if (WaitForEventUntil(std::min(lastPresent_ + frame_, look), e)) break;
-      LookOutside(m);
+      if (WaitForEventUntil(lastPresent_ + frame_, e)) break;
       continue;
     }
     speaker_.ReleaseIfSilent();
     if (recorder_ != nullptr) recorder_->Flush(true);
-    if (SDL_WaitEventTimeout(&e, kLookOutsideMs)) break;
-    uint64_t before = changes_;
-    LookOutside(m);
-    if (changes_ != before) return;
+    LeaveCopy(m);
+    // Until something happens: a signal's request comes as an event too.
+    if (SDL_WaitEvent(&e)) break;
   }
   if (!Handle(m, e)) Drain(m);
 }
@@ -541,13 +558,11 @@ void DesktopDevices::Delay(Machine& m, uint32_t ms) {
     if (now >= deadline) break;
     Clock::time_point until = deadline;
     if (Pending(m)) until = std::min(until, lastPresent_ + frame_);
-    until = std::min(until, now + std::chrono::milliseconds(kLookOutsideMs));
     SDL_Event e;
     if (WaitForEventUntil(until, e)) {
       Handle(m, e);
       Drain(m);
     }
-    LookOutside(m);
   }
   Record(m);
   ++changes_;
