@@ -355,6 +355,88 @@ TEST(DesktopEnd, OutsideEndKeepsTheChangedSpriteInAFileLoadReads) {
   }
 }
 
+// Draws one white cell, (1, 1), into a new 12 x 8 sprite; false when the
+// preview does not show it.
+bool DrawOneCell(test::DesktopSession& run) {
+  run.Click(160, 175, 700);          // GO
+  run.Click(299, 153, 900);          // NEW
+  run.Click(30 + 3 * 12, 55 + 3 * 8, 700);  // 12 x 8
+  run.Click(2 + 20 + 10, 35 + 20 + 10, 200);
+  for (int tries = 0; tries < 20; ++tries) {
+    if (run.Screenshot()[38 * kScreenWidth + 251] == 15) return true;
+    run.Settle(150);
+  }
+  return false;
+}
+
+// The number of rounds of each burst: ORVEX_END_BURST_ROUNDS, or 2.
+int BurstRounds() {
+  const char* rounds = std::getenv("ORVEX_END_BURST_ROUNDS");
+  return rounds != nullptr && std::atoi(rounds) > 0 ? std::atoi(rounds) : 2;
+}
+
+TEST(DesktopEnd, NoBurstOfEndSignalsFromTheTerminalLosesTheChangedSprite) {
+  if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+  enum Terminal { Stays, ClosesFirst, ClosesLast };
+  struct Case {
+    const char* name;
+    Terminal terminal;
+    std::vector<int> signals;
+    int gapMs;
+    int status;
+  };
+  // Closing a terminal hangs it up: the kernel and the shell each send a
+  // SIGHUP, milliseconds apart.
+  const Case cases[] = {
+      {"the terminal closes, then the shell hangs up", ClosesFirst, {SIGHUP}, 3, 128 + SIGHUP},
+      {"the shell hangs up, then the terminal closes", ClosesLast, {SIGHUP}, 3, 128 + SIGHUP},
+      {"two hangups 50 ms apart", Stays, {SIGHUP, SIGHUP}, 50, 128 + SIGHUP},
+      {"a hangup, a terminate 50 ms later", Stays, {SIGHUP, SIGTERM}, 50, 128 + SIGHUP},
+      {"terminate three times within 10 ms", Stays, {SIGTERM, SIGTERM, SIGTERM}, 4, 128 + SIGTERM},
+      {"interrupt three times within 20 ms", Stays, {SIGINT, SIGINT, SIGINT}, 8, 128 + SIGINT},
+  };
+  const int rounds = BurstRounds();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::path dir = SessionDir("burst-" + std::to_string(&c - cases));
+    test::VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    int kept = 0;
+    for (int round = 0; round < rounds; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round + 1));
+      std::filesystem::remove(dir / "RECOVER1.TPS");
+      test::DesktopSession run(display, dir, {"-s"}, true);
+      ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
+      ASSERT_TRUE(DrawOneCell(run)) << "the cell was not drawn";
+      if (c.terminal == ClosesFirst) {
+        run.CloseTerminal();
+        run.Settle(c.gapMs);
+      }
+      for (std::size_t i = 0; i < c.signals.size(); ++i) {
+        if (i > 0) run.Settle(c.gapMs);
+        run.Signal(c.signals[i]);
+      }
+      if (c.terminal == ClosesLast) {
+        run.Settle(c.gapMs);
+        run.CloseTerminal();
+      }
+      EXPECT_EQ(run.Wait(), c.status) << run.Errors();
+      EXPECT_NE(run.Errors().find("the changed sprite is kept in " + (dir / "RECOVER1.TPS").string()),
+                std::string::npos)
+          << run.Errors();
+      std::string bytes = test::ReadBytes(dir / "RECOVER1.TPS");
+      std::string drawn(test::BlockSize(12, 8), '\0');
+      drawn[0] = 12;
+      drawn[2] = 8;
+      drawn[4 + 1 * 12 + 1] = 15;
+      EXPECT_EQ(bytes.substr(0, 4 + 12 * 8), drawn.substr(0, 4 + 12 * 8));
+      kept += bytes.size() == drawn.size();
+    }
+    EXPECT_EQ(kept, rounds);
+    RemoveSessionDir(dir);
+  }
+}
+
 // Each pixel as the first palette index of its colour: what a person sees.
 std::vector<int> Seen(const ScreenImage& shot) {
   std::vector<int> seen(shot.size());

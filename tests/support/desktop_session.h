@@ -36,8 +36,10 @@ class VirtualDisplay {
 // program's 1-based screen pixels.
 class DesktopSession {
  public:
+  // On a terminal, the program runs as the session of a pseudo-terminal of
+  // its own, on its standard input and output (standard error stays a file).
   DesktopSession(const VirtualDisplay& display, const std::filesystem::path& dir,
-                 const std::vector<std::string>& args);
+                 const std::vector<std::string>& args, bool onTerminal = false);
   ~DesktopSession();  // kills a program still running
   DesktopSession(const DesktopSession&) = delete;
   DesktopSession& operator=(const DesktopSession&) = delete;
@@ -52,6 +54,8 @@ class DesktopSession {
   void Key(const std::string& xdotoolKey);
   void Settle(int ms);
   void Signal(int signal);
+  // Closes the terminal, as closing its window does: the kernel hangs it up.
+  void CloseTerminal();
   bool Running();
   // The exit status; 128 + the signal for a program a signal ended.
   int Wait();
@@ -67,6 +71,7 @@ class DesktopSession {
   const VirtualDisplay& display_;
   std::filesystem::path dir_;
   pid_t pid_ = -1;
+  int terminal_ = -1;  // the pseudo-terminal's master side
   int status_ = -1;
   std::string window_;
 };
