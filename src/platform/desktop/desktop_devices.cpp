@@ -26,6 +26,9 @@ namespace orvex {
 
 namespace {
 
+// The events taken in one go; the rest wait for the next device call.
+constexpr int kMostEventsAtOnce = 256;
+
 int FloorMs(std::chrono::steady_clock::duration d) {
   auto ms = std::chrono::floor<std::chrono::milliseconds>(d).count();
   return static_cast<int>(std::clamp<decltype(ms)>(ms, 1, 1 << 30));
@@ -120,6 +123,7 @@ void DesktopDevices::OpenWindow() {
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenWidth * kAspectHeight / kAspectWidth);
   presenter_ = std::make_unique<WindowPresenter>(window_);
   if (!presenter_->ok()) FailWindow();
+  mappingChanges_.Attach(window_);
 
   SDL_DisplayMode mode;
   int display = SDL_GetWindowDisplayIndex(window_);
@@ -138,6 +142,7 @@ void DesktopDevices::CloseWindow() {
   WatchDisplay({});
   outsideEnd_.Disarm();
   presenter_.reset();
+  mappingChanges_.Detach();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   shown_.reset();
@@ -202,8 +207,10 @@ void DesktopDevices::Service(Machine& m) {
 }
 
 void DesktopDevices::Drain(Machine& m) {
+  mappingChanges_.NextBatch();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  // A batch at a time: the program takes its turn, and its signals, between.
+  for (int n = 0; n < kMostEventsAtOnce && SDL_PollEvent(&e); ++n) {
     // A press and its release must not meet in one poll: the program
     // would never see the button down. The rest waits for the next call.
     if (Handle(m, e)) break;
@@ -443,6 +450,7 @@ bool DesktopDevices::WaitForEventUntil(Clock::time_point until, SDL_Event& e) {
     std::this_thread::sleep_for(left);
     return false;
   }
+  mappingChanges_.NextBatch();
   return SDL_WaitEventTimeout(&e, FloorMs(left)) != 0;
 }
 
@@ -478,6 +486,7 @@ void DesktopDevices::WaitForInput(Machine& m) {
     if (recorder_ != nullptr) recorder_->Flush(true);
     LeaveCopy(m);
     // Until something happens: a signal's request comes as an event too.
+    mappingChanges_.NextBatch();
     if (SDL_WaitEvent(&e)) break;
   }
   if (!Handle(m, e)) Drain(m);

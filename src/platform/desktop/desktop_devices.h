@@ -7,6 +7,7 @@
 
 #include <SDL_rect.h>
 
+#include "platform/desktop/mapping_changes.h"
 #include "platform/desktop/outside_end.h"
 #include "platform/desktop/presenter.h"
 #include "platform/desktop/scaler.h"
@@ -148,6 +149,7 @@ class DesktopDevices final : public Devices {
   std::optional<Poll> lastKeyPoll_;  // last KeyPressed that found nothing
 
   Speaker speaker_;
+  MappingChanges mappingChanges_;
   OutsideEnd outsideEnd_;
   Recorder* recorder_;
 };
