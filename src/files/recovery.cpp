@@ -55,7 +55,8 @@ int WriteInFolder(const std::filesystem::path& folder, const std::vector<uint8_t
 // Where `folder` is, for the user.
 std::string Shown(const std::filesystem::path& folder) {
   std::error_code ec;
-  std::filesystem::path full = std::filesystem::absolute(folder, ec);
+  std::filesystem::path full =
+      folder == "." ? std::filesystem::current_path(ec) : std::filesystem::absolute(folder, ec);
   return ec ? folder.string() : full.lexically_normal().string();
 }
 
