@@ -1,6 +1,11 @@
 #include <SDL_keycode.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +17,7 @@
 
 #include "files/files_harness.h"
 #include "platform/desktop/keymap.h"
+#include "platform/desktop/outside_end.h"
 #include "platform/desktop/scaler.h"
 #include "platform/desktop/recorder.h"
 #include "platform/palette.h"
@@ -351,6 +357,108 @@ TEST(DesktopEnd, OutsideEndKeepsTheChangedSpriteInAFileLoadReads) {
     if (std::string(c.kept) == "RECOVER2.TPS") {
       EXPECT_EQ(test::ReadBytes(dir / "RECOVER1.TPS"), earlier);
     }
+    RemoveSessionDir(dir);
+  }
+}
+
+// The watch of the end signals in a process of its own, as the program's
+// thread would use it: `program` gets the watch and the number of times it
+// was woken, and returns the exit status. The signals are sent from outside,
+// `gapMs` apart, once the watch is armed.
+struct WatchedEnd {
+  int status = -1;  // 128 + the signal for a process a signal ended
+  std::string errors, kept;
+};
+WatchedEnd RunWatched(const std::filesystem::path& dir, bool ignoreHangups, bool arm, const std::vector<int>& signals,
+                      int gapMs, int (*program)(OutsideEnd&, std::atomic<int>&, const std::filesystem::path&)) {
+  int ready[2];
+  EXPECT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    std::freopen((dir / "stderr.txt").c_str(), "w", stderr);
+    if (ignoreHangups) std::signal(SIGHUP, SIG_IGN);
+    std::atomic<int> woken{0};
+    {
+      OutsideEnd end;
+      if (arm) end.Arm([&woken] { ++woken; });
+      end.LeaveCopy([dir] {
+        std::ofstream(dir / "kept.txt", std::ios::app) << "copy\n";
+        return std::string("the copy is kept");
+      });
+      char c = 1;
+      if (write(ready[1], &c, 1) != 1) _exit(120);
+      _exit(program(end, woken, dir));
+    }
+  }
+  close(ready[1]);
+  char c = 0;
+  EXPECT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+    kill(child, signals[i]);
+  }
+  int raw = 0;
+  waitpid(child, &raw, 0);
+  WatchedEnd w;
+  w.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+  w.errors = test::ReadBytes(dir / "stderr.txt");
+  if (std::filesystem::exists(dir / "kept.txt")) w.kept = test::ReadBytes(dir / "kept.txt");
+  return w;
+}
+
+// A program's thread that takes the request, keeps slowly, and ends.
+int Answers(OutsideEnd& end, std::atomic<int>& woken, const std::filesystem::path& dir) {
+  while (end.EndSignal() == 0) {
+    if (end.TakeClose()) std::ofstream(dir / "kept.txt", std::ios::app) << "close\n";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!end.BeginKeeping()) return 121;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // signals go on meanwhile
+  std::ofstream(dir / "kept.txt", std::ios::app) << "kept after " << woken.load() << " wake-ups\n";
+  return OutsideEnd::StatusOf(end.EndSignal());
+}
+
+// One that never answers.
+int Hangs(OutsideEnd&, std::atomic<int>&, const std::filesystem::path&) {
+  std::this_thread::sleep_for(std::chrono::seconds(30));
+  return 122;
+}
+
+// One that waits a second, and ends by itself.
+int Idles(OutsideEnd&, std::atomic<int>&, const std::filesystem::path&) {
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  return 0;
+}
+
+TEST(DesktopEnd, TheWatchOfTheSignalsWaitsForWhatIsKeptAndEndsAProgramThatDoesNotAnswer) {
+  struct Case {
+    const char* name;
+    bool ignoreHangups, arm;
+    std::vector<int> signals;
+    int (*program)(OutsideEnd&, std::atomic<int>&, const std::filesystem::path&);
+    int status;
+    std::string kept, error;
+  };
+  const Case cases[] = {
+      {"a burst of hangups waits for the keeping", false, true, {SIGHUP, SIGHUP, SIGHUP, SIGTERM}, Answers,
+       128 + SIGHUP, "kept after 1 wake-ups\n", ""},
+      {"a terminate asks to close, the next ends", false, true, {SIGTERM, SIGTERM, SIGINT}, Answers, 128 + SIGTERM,
+       "close\nkept after 2 wake-ups\n", ""},
+      {"a program that does not answer", false, true, {SIGINT, SIGINT, SIGINT, SIGHUP}, Hangs, 128 + SIGINT,
+       "copy\n", "orvex: the program does not answer; ended from outside\n"
+                  "orvex: the copy is kept (as it was when the program last waited)\n"},
+      {"no window: as always", false, false, {SIGHUP}, Hangs, 128 + SIGHUP, "", ""},
+      {"a hangup ignored from the start", true, true, {SIGHUP, SIGHUP}, Idles, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::path dir = SessionDir("watch-" + std::to_string(&c - cases));
+    WatchedEnd w = RunWatched(dir, c.ignoreHangups, c.arm, c.signals, 5, c.program);
+    EXPECT_EQ(w.status, c.status);
+    EXPECT_EQ(w.kept, c.kept);
+    EXPECT_EQ(w.errors, c.error);
     RemoveSessionDir(dir);
   }
 }
