@@ -485,7 +485,7 @@ int BurstRounds() {
 
 TEST(DesktopEnd, NoBurstOfEndSignalsFromTheTerminalLosesTheChangedSprite) {
   if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
-  enum Terminal { Stays, ClosesFirst, ClosesLast };
+  enum Terminal { Stays, ClosesFirst, ClosesLast, StaysOnAFrozenDisplay };
   struct Case {
     const char* name;
     Terminal terminal;
@@ -502,6 +502,8 @@ TEST(DesktopEnd, NoBurstOfEndSignalsFromTheTerminalLosesTheChangedSprite) {
       {"a hangup, a terminate 50 ms later", Stays, {SIGHUP, SIGTERM}, 50, 128 + SIGHUP},
       {"terminate three times within 10 ms", Stays, {SIGTERM, SIGTERM, SIGTERM}, 4, 128 + SIGTERM},
       {"interrupt three times within 20 ms", Stays, {SIGINT, SIGINT, SIGINT}, 8, 128 + SIGINT},
+      // The program's thread never hears of it: the watch keeps its copy.
+      {"a hangup while the display hangs", StaysOnAFrozenDisplay, {SIGHUP, SIGHUP}, 50, 128 + SIGHUP},
   };
   const int rounds = BurstRounds();
   for (const Case& c : cases) {
@@ -520,6 +522,7 @@ TEST(DesktopEnd, NoBurstOfEndSignalsFromTheTerminalLosesTheChangedSprite) {
         run.CloseTerminal();
         run.Settle(c.gapMs);
       }
+      if (c.terminal == StaysOnAFrozenDisplay) display.Freeze();
       for (std::size_t i = 0; i < c.signals.size(); ++i) {
         if (i > 0) run.Settle(c.gapMs);
         run.Signal(c.signals[i]);
@@ -529,6 +532,7 @@ TEST(DesktopEnd, NoBurstOfEndSignalsFromTheTerminalLosesTheChangedSprite) {
         run.CloseTerminal();
       }
       EXPECT_EQ(run.Wait(), c.status) << run.Errors();
+      display.Thaw();
       EXPECT_NE(run.Errors().find("the changed sprite is kept in " + (dir / "RECOVER1.TPS").string()),
                 std::string::npos)
           << run.Errors();

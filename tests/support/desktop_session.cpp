@@ -88,8 +88,17 @@ VirtualDisplay::VirtualDisplay() {
 
 VirtualDisplay::~VirtualDisplay() { Kill(); }
 
+void VirtualDisplay::Freeze() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void VirtualDisplay::Thaw() {
+  if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
 void VirtualDisplay::Kill() {
   if (pid_ <= 0) return;
+  Thaw();
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;

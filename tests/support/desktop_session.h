@@ -25,6 +25,9 @@ class VirtualDisplay {
   const std::string& name() const { return name_; }
   // Ends the server, as when a display goes away under its programs.
   void Kill();
+  // Stops the server and lets it go on: a display that hangs.
+  void Freeze();
+  void Thaw();
 
  private:
   pid_t pid_ = -1;
