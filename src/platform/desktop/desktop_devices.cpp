@@ -218,14 +218,14 @@ void DesktopDevices::Drain(Machine& m) {
 }
 
 bool DesktopDevices::Handle(Machine& m, const SDL_Event& e) {
-  // The close box of the only window sends a close and right after it a
-  // quit; one use, one request.
-  bool afterClose = quitFollowsClose_;
-  quitFollowsClose_ = false;
   if (e.type == wakeEvent_) {
     LookOutside(m);
     return false;
   }
+  // The close box of the only window sends a close and right after it a
+  // quit; one use, one request.
+  bool afterClose = quitFollowsClose_;
+  quitFollowsClose_ = false;
   switch (e.type) {
     case SDL_QUIT:
       if (afterClose) break;
