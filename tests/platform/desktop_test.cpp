@@ -681,6 +681,34 @@ TEST(DesktopRecord, ARecordedSessionReplaysToTheSameFileAndScreen) {
   RemoveSessionDir(dir);
 }
 
+TEST(DesktopRecord, KeysFollowTheLastOfABurstOfKeyboardLayouts) {
+  if (!test::DesktopSessionsPossible() || access("/usr/bin/setxkbmap", X_OK) != 0)
+    GTEST_SKIP() << "needs Xvfb, xdotool, ImageMagick and setxkbmap";
+  std::filesystem::path dir = SessionDir("layouts");
+  test::VirtualDisplay display;
+  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+  test::DesktopSession run(display, dir, {"--record", "session.txt"});
+  ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
+  // Each switch changes the mapping; the program may take them in one batch.
+  std::string layouts;
+  for (const char* layout : {"us", "de", "fr", "us", "de"})
+    layouts += "setxkbmap -display " + display.name() + " " + layout + " && ";
+  ASSERT_EQ(std::system((layouts + "true").c_str()), 0);
+  run.Settle(500);
+  // On a German keyboard Y and Z change places: by keycode, an English
+  // keymap would give the other letter.
+  run.Key("ctrl+y");
+  run.Key("ctrl+z");
+  run.Signal(SIGTERM);  // the close box at the title screen
+  ASSERT_EQ(run.Wait(), 0) << run.Errors();
+  std::string recording = test::ReadBytes(dir / "session.txt");
+  std::size_t y = recording.find("\nkey ctrl-y\n"), z = recording.find("\nkey ctrl-z\n");
+  EXPECT_NE(y, std::string::npos) << recording;
+  EXPECT_NE(z, std::string::npos) << recording;
+  EXPECT_LT(y, z) << recording;
+  RemoveSessionDir(dir);
+}
+
 TEST(DesktopRecord, ARecordingCutOffByAKillReplaysUpToItsEnd) {
   if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
   struct Case {
