@@ -5,8 +5,8 @@
 #
 #   sh bench/keystroke_flood.sh [LETTERS] [DELAY_MS]
 #
-# Prints the longest time the recording (orvex --record) stood still before
-# the SIGHUP, the time from the SIGHUP to the end of the program, and the
+# Prints the longest time the recording (orvex --record) stood still between
+# its first letters and the SIGHUP (5000 ms: no letters at all), the time from the SIGHUP to the end of the program, and the
 # letters recorded by then. LETTERS is 7000 and DELAY_MS (xdotool's between
 # keys) 0 unless told. ORVEX_BEFORE=/path/to/another/orvex measures that
 # build too.
@@ -68,19 +68,20 @@ measure() {
   xdotool type --delay "$delay" --file "$work/letters.txt" &
   typist=$!
   start="$(now)"
-  size=0
-  grew="$start"
+  size="$(stat -c %s "$work/session.txt")"
+  grew=""  # from the first letters written on
   still=0
   while [ $(($(now) - start)) -lt 5000 ]; do
-    sleep 0.05
+    sleep 0.02
     t="$(now)"
     s="$(stat -c %s "$work/session.txt")"
     if [ "$s" != "$size" ]; then
       size="$s"
       grew="$t"
     fi
-    [ $((t - grew)) -gt "$still" ] && still=$((t - grew))
+    [ -n "$grew" ] && [ $((t - grew)) -gt "$still" ] && still=$((t - grew))
   done
+  [ -z "$grew" ] && still=5000
   sent="$(now)"
   kill -HUP "$program"
   status=0
