@@ -344,6 +344,7 @@ TEST(DesktopEnd, OutsideEndKeepsTheChangedSpriteInAFileLoadReads) {
     if (c.kept == nullptr) {
       EXPECT_FALSE(std::filesystem::exists(dir / "RECOVER1.TPS"));
       EXPECT_EQ(run.Errors(), "");
+      RemoveSessionDir(dir);
       continue;
     }
     EXPECT_NE(run.Errors().find("the changed sprite is kept in " + (dir / c.kept).string()), std::string::npos)
