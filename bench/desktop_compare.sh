@@ -7,7 +7,9 @@
 #
 # ORVEX_BEFORE=/path/to/another/orvex adds a column for that build.
 # The window is 1280 x 960; resident memory is also taken at 640 x 480 and
-# 1920 x 1440. The pointer moves at 110 and at 50 moves per second for the
+# 1920 x 1440. Idle wake-ups are the context switches of all the program's
+# threads in 10 s with nothing happening, at the title screen and, after a
+# click on GO, in the editor. The pointer moves at 110 and at 50 moves per second for the
 # presents per second. Xvfb reports no refresh rate, so orvex presents at
 # most 60 times a second.
 set -eu
@@ -70,7 +72,7 @@ while [ "$round" -le "$rounds" ]; do
   round=$((round + 1))
 done
 for screen in 800x600 1920x1504; do
-  for program in $programs; do run "$program" "$screen"; done
+  for program in $programs; do run "$program" "$screen" --idle-seconds 0; done
 done
 
 awk -v programs="$programs" '
@@ -96,12 +98,15 @@ awk -v programs="$programs" '
     row("presents per second, pointer at 50 moves/s", "1280x1024", "slow_presents_per_s", 1)
     row("CPU while the pointer moves at 110/s (ms/s)", "1280x1024", "moving_cpu_ms_per_s", 1)
     row("pointer move to changed pixels (ms)", "1280x1024", "latency_ms", 1)
+    row("idle wake-ups in 10 s, title screen", "1280x1024", "idle_title_switches", 0)
+    row("idle wake-ups in 10 s, editor", "1280x1024", "idle_editor_switches", 0)
   }
+  # A scale of 0: a count, as it is.
   function row(title, screen, field, scale,    line, i, m) {
     line = sprintf("| %-45s |", title)
     for (i = 1; i <= np; i++) {
       m = median(p[i] " " screen " " field)
-      line = line sprintf(" %s |", m == "-" ? "-" : sprintf(scale == 1 ? "%.2f" : "%.1f", m * scale))
+      line = line sprintf(" %s |", m == "-" ? "-" : scale == 0 ? sprintf("%d", m) : sprintf(scale == 1 ? "%.2f" : "%.1f", m * scale))
     }
     print line
   }

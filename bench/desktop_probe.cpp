@@ -5,10 +5,13 @@
 // the screen and the CPU time per present while the pointer moves now and
 // then (each move one present), and the presents per second while it moves
 // steadily. A present is a run of damage to the window with no gap of over
-// a millisecond.
+// a millisecond. Idle, it counts the context switches of the program's
+// threads while nothing happens: at first (orvex's title screen) and after a
+// click on the title screen's GO button (orvex's editor).
 //
 //   orvex-desktop-probe [--rate MOVES_PER_S] [--slow-rate MOVES_PER_S]
-//                       [--seconds S] [--first-only] -- PROGRAM [ARGS...]
+//                       [--seconds S] [--idle-seconds S] [--first-only]
+//                       -- PROGRAM [ARGS...]
 //
 // The steady motion runs at both rates (110 and 50 moves per second unless
 // told). Prints one line of name=value pairs. The pointer moves over the middle
@@ -17,6 +20,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <signal.h>
 #include <sys/ipc.h>
@@ -82,6 +86,19 @@ double CpuNs(pid_t pid) {
   return total;
 }
 
+// Context switches of every thread of the process, whatever their cause.
+long Switches(pid_t pid) {
+  long total = 0;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "status");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.find("ctxt_switches:") != std::string::npos) total += std::atol(line.c_str() + line.find(':') + 1);
+  }
+  return total;
+}
+
 long StatusKb(pid_t pid, const char* field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -119,7 +136,7 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double rate = 110, slowRate = 50, seconds = 3;
+  double rate = 110, slowRate = 50, seconds = 3, idleSeconds = 10;
   bool firstOnly = false;
   int first = 1;
   for (; first < argc; ++first) {
@@ -131,6 +148,7 @@ int main(int argc, char** argv) {
     if (a == "--rate" && first + 1 < argc) rate = std::atof(argv[++first]);
     if (a == "--slow-rate" && first + 1 < argc) slowRate = std::atof(argv[++first]);
     if (a == "--seconds" && first + 1 < argc) seconds = std::atof(argv[++first]);
+    if (a == "--idle-seconds" && first + 1 < argc) idleSeconds = std::atof(argv[++first]);
     if (a == "--first-only") firstOnly = true;
   }
   if (first >= argc) {
@@ -203,6 +221,12 @@ int main(int argc, char** argv) {
   const int px0 = wa.x + (wa.width - pw) / 2, py0 = wa.y + (wa.height - ph) / 2;
   auto rootX = [&](int px) { return px0 + (2 * px + 1) * pw / 640; };
   auto rootY = [&](int py) { return py0 + (2 * py + 1) * ph / 400; };
+  auto idle = [&]() {
+    long before = Switches(pid);
+    std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
+    return Switches(pid) - before;
+  };
+  const long idleTitle = idle();
   auto spot = [](int i) { return std::pair<int, int>{144 + (i * 4) % 32, 168 + (i * 3) % 14}; };
   auto warp = [&](int i) {
     auto [px, py] = spot(i);
@@ -279,12 +303,23 @@ int main(int argc, char** argv) {
   const double slowPresentsPerS = steady(slowRate, slowCpu);
   const long rss = StatusKb(pid, "VmRSS:"), peak = StatusKb(pid, "VmHWM:");
 
+  // GO, then the editor as it waits for the first command.
+  long idleEditor = -1;
+  if (XTestQueryExtension(d, &damageError, &damageError, &damageError, &damageError)) {
+    XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, rootX(159), rootY(174));
+    XTestFakeButtonEvent(d, 1, True, 0);
+    XTestFakeButtonEvent(d, 1, False, 0);
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    idleEditor = idle();
+  }
+
   std::printf(
       "window=%dx%d first_ms=%.1f rss_kb=%ld peak_kb=%ld latency_ms=%.2f latency_samples=%zu "
       "cpu_per_present_ms=%.3f quiet_presents=%ld presents_per_s=%.1f moving_cpu_ms_per_s=%.1f "
-      "slow_presents_per_s=%.1f\n",
+      "slow_presents_per_s=%.1f idle_title_switches=%ld idle_editor_switches=%ld\n",
       wa.width, wa.height, firstMs, rss, peak, Median(latencies), latencies.size(), cpuPerPresent, quietPresents,
-      presentsPerS, movingCpu, slowPresentsPerS);
+      presentsPerS, movingCpu, slowPresentsPerS, idleTitle, idleEditor);
   XDamageDestroy(d, damage);
   return stop(0);
 }

@@ -27,7 +27,7 @@ BUILD_PACKAGES="cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev zlib
 TEST_PACKAGES="libgtest-dev libbenchmark-dev clang libclang-rt-14-dev man-db dpkg-dev lintian time xvfb xdotool x11-utils imagemagick"
 # What bench/desktop_compare.sh adds: an X server without a screen and the
 # X libraries its probe reads the screen with.
-BENCH_PACKAGES="xvfb x11-utils libx11-dev libxext-dev libxdamage-dev"
+BENCH_PACKAGES="xvfb x11-utils libx11-dev libxext-dev libxdamage-dev libxtst-dev"
 # What the web page (web.sh) and its tests in real browsers add.
 WEB_PACKAGES="emscripten nodejs"
 WEB_TEST_PACKAGES="chromium firefox-esr"

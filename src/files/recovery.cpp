@@ -52,25 +52,48 @@ int WriteInFolder(const std::filesystem::path& folder, const std::vector<uint8_t
   return EEXIST;
 }
 
+// Where `folder` is, for the user.
+std::string Shown(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::path full =
+      folder == "." ? std::filesystem::current_path(ec) : std::filesystem::absolute(folder, ec);
+  return ec ? folder.string() : full.lexically_normal().string();
+}
+
+std::string Reason(int error) {
+  if (error == EEXIST) return "RECOVER1" + std::string(kSpriteExtension) + " to RECOVER" +
+                              std::to_string(kMostRecoveryFiles) + kSpriteExtension + " are taken";
+  return std::strerror(error);
+}
+
 }  // namespace
 
-std::string KeepUnsavedSprite(Program& p) {
+std::vector<uint8_t> UnsavedSpriteBytes(Program& p) {
   const EditorState& st = p.state;
   if (!st.spriteExists || !st.modified) return {};
   int right = kPreviewLeft + st.spriteWidth - 1, bottom = kPreviewTop + st.spriteHeight - 1;
   std::vector<uint8_t> bytes(ImageSize(kPreviewLeft, kPreviewTop, right, bottom));
   GetImage(p.screen(), kPreviewLeft, kPreviewTop, right, bottom, bytes);
+  return bytes;
+}
 
+std::string KeepSpriteBytes(const std::vector<uint8_t>& bytes) {
   std::string written;
   int error = WriteInFolder(".", bytes, written);
-  if (error != 0 && error != EEXIST) {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0' && WriteInFolder(home, bytes, written) == 0) error = 0;
-  }
-  if (error != 0) return "the changed sprite could not be kept: " + std::string(std::strerror(error));
+  if (error == 0) return "the changed sprite is kept in " + Shown(written);
+  std::string tried = Shown(".") + " (" + Reason(error) + ")";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return "the changed sprite could not be kept in " + tried + "; no home folder";
   std::error_code ec;
-  std::filesystem::path full = std::filesystem::absolute(written, ec);
-  return "the changed sprite is kept in " + (ec ? written : full.lexically_normal().string());
+  if (std::filesystem::equivalent(".", home, ec)) return "the changed sprite could not be kept in " + tried;
+  int homeError = WriteInFolder(home, bytes, written);
+  if (homeError == 0) return "the changed sprite is kept in " + Shown(written);
+  return "the changed sprite could not be kept in " + tried + " nor in " + Shown(home) + " (" + Reason(homeError) + ")";
+}
+
+std::string KeepUnsavedSprite(Program& p) {
+  std::vector<uint8_t> bytes = UnsavedSpriteBytes(p);
+  return bytes.empty() ? std::string() : KeepSpriteBytes(bytes);
 }
 
 }  // namespace orvex

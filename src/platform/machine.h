@@ -21,6 +21,9 @@ struct Machine {
   // lose and returns a line saying where, or nothing when all is saved. A
   // platform that must end the program from outside calls it first.
   std::function<std::string()> keepUnsaved;
+  // Set with it: a copy of what keepUnsaved would keep now, as a function
+  // that keeps that copy and may run on any thread; empty when all is saved.
+  std::function<std::function<std::string()>()> unsavedCopy;
 };
 
 }  // namespace orvex

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +21,7 @@
 
 #include "files/files_harness.h"
 #include "platform/desktop/keymap.h"
+#include "platform/desktop/outside_end.h"
 #include "platform/desktop/scaler.h"
 #include "platform/desktop/recorder.h"
 #include "platform/palette.h"
@@ -351,6 +355,7 @@ TEST(DesktopEnd, OutsideEndKeepsTheChangedSpriteInAFileLoadReads) {
     if (c.kept == nullptr) {
       EXPECT_FALSE(std::filesystem::exists(dir / "RECOVER1.TPS"));
       EXPECT_EQ(run.Errors(), "");
+      RemoveSessionDir(dir);
       continue;
     }
     EXPECT_NE(run.Errors().find("the changed sprite is kept in " + (dir / c.kept).string()), std::string::npos)
@@ -364,6 +369,194 @@ TEST(DesktopEnd, OutsideEndKeepsTheChangedSpriteInAFileLoadReads) {
     if (std::string(c.kept) == "RECOVER2.TPS") {
       EXPECT_EQ(test::ReadBytes(dir / "RECOVER1.TPS"), earlier);
     }
+    RemoveSessionDir(dir);
+  }
+}
+
+// The watch of the end signals in a process of its own, as the program's
+// thread would use it: `program` gets the watch and the number of times it
+// was woken, and returns the exit status. The signals are sent from outside,
+// `gapMs` apart, once the watch is armed.
+struct WatchedEnd {
+  int status = -1;  // 128 + the signal for a process a signal ended
+  std::string errors, kept;
+};
+WatchedEnd RunWatched(const std::filesystem::path& dir, bool ignoreHangups, bool arm, const std::vector<int>& signals,
+                      int gapMs, int (*program)(OutsideEnd&, std::atomic<int>&, const std::filesystem::path&)) {
+  int ready[2];
+  EXPECT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    std::freopen((dir / "stderr.txt").c_str(), "w", stderr);
+    if (ignoreHangups) std::signal(SIGHUP, SIG_IGN);
+    std::atomic<int> woken{0};
+    {
+      OutsideEnd end;
+      if (arm) end.Arm([&woken] { ++woken; });
+      end.LeaveCopy([dir] {
+        std::ofstream(dir / "kept.txt", std::ios::app) << "copy\n";
+        return std::string("the copy is kept");
+      });
+      char c = 1;
+      if (write(ready[1], &c, 1) != 1) _exit(120);
+      _exit(program(end, woken, dir));
+    }
+  }
+  close(ready[1]);
+  char c = 0;
+  EXPECT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+    kill(child, signals[i]);
+  }
+  int raw = 0;
+  waitpid(child, &raw, 0);
+  WatchedEnd w;
+  w.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+  w.errors = test::ReadBytes(dir / "stderr.txt");
+  if (std::filesystem::exists(dir / "kept.txt")) w.kept = test::ReadBytes(dir / "kept.txt");
+  return w;
+}
+
+// A program's thread that takes the request, keeps slowly, and ends.
+int Answers(OutsideEnd& end, std::atomic<int>& woken, const std::filesystem::path& dir) {
+  while (end.EndSignal() == 0) {
+    if (end.TakeClose()) std::ofstream(dir / "kept.txt", std::ios::app) << "close\n";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!end.BeginKeeping()) return 121;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // signals go on meanwhile
+  std::ofstream(dir / "kept.txt", std::ios::app) << "kept after " << woken.load() << " wake-ups\n";
+  return OutsideEnd::StatusOf(end.EndSignal());
+}
+
+// One that never answers.
+int Hangs(OutsideEnd&, std::atomic<int>&, const std::filesystem::path&) {
+  std::this_thread::sleep_for(std::chrono::seconds(30));
+  return 122;
+}
+
+// One that waits a second, and ends by itself.
+int Idles(OutsideEnd&, std::atomic<int>&, const std::filesystem::path&) {
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  return 0;
+}
+
+TEST(DesktopEnd, TheWatchOfTheSignalsWaitsForWhatIsKeptAndEndsAProgramThatDoesNotAnswer) {
+  struct Case {
+    const char* name;
+    bool ignoreHangups, arm;
+    std::vector<int> signals;
+    int (*program)(OutsideEnd&, std::atomic<int>&, const std::filesystem::path&);
+    int status;
+    std::string kept, error;
+  };
+  const Case cases[] = {
+      {"a burst of hangups waits for the keeping", false, true, {SIGHUP, SIGHUP, SIGHUP, SIGTERM}, Answers,
+       128 + SIGHUP, "kept after 1 wake-ups\n", ""},
+      {"a terminate asks to close, the next ends", false, true, {SIGTERM, SIGTERM, SIGINT}, Answers, 128 + SIGTERM,
+       "close\nkept after 2 wake-ups\n", ""},
+      {"a program that does not answer", false, true, {SIGINT, SIGINT, SIGINT, SIGHUP}, Hangs, 128 + SIGINT,
+       "copy\n", "orvex: the program does not answer; ended from outside\n"
+                  "orvex: the copy is kept (as it was when the program last waited)\n"},
+      {"no window: as always", false, false, {SIGHUP}, Hangs, 128 + SIGHUP, "", ""},
+      {"a hangup ignored from the start", true, true, {SIGHUP, SIGHUP}, Idles, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::path dir = SessionDir("watch-" + std::to_string(&c - cases));
+    WatchedEnd w = RunWatched(dir, c.ignoreHangups, c.arm, c.signals, 5, c.program);
+    EXPECT_EQ(w.status, c.status);
+    EXPECT_EQ(w.kept, c.kept);
+    EXPECT_EQ(w.errors, c.error);
+    RemoveSessionDir(dir);
+  }
+}
+
+// Draws one white cell, (1, 1), into a new 12 x 8 sprite; false when the
+// preview does not show it.
+bool DrawOneCell(test::DesktopSession& run) {
+  run.Click(160, 175, 700);          // GO
+  run.Click(299, 153, 900);          // NEW
+  run.Click(30 + 3 * 12, 55 + 3 * 8, 700);  // 12 x 8
+  run.Click(2 + 20 + 10, 35 + 20 + 10, 200);
+  for (int tries = 0; tries < 20; ++tries) {
+    if (run.Screenshot()[38 * kScreenWidth + 251] == 15) return true;
+    run.Settle(150);
+  }
+  return false;
+}
+
+// The number of rounds of each burst: ORVEX_END_BURST_ROUNDS, or 2.
+int BurstRounds() {
+  const char* rounds = std::getenv("ORVEX_END_BURST_ROUNDS");
+  return rounds != nullptr && std::atoi(rounds) > 0 ? std::atoi(rounds) : 2;
+}
+
+TEST(DesktopEnd, NoBurstOfEndSignalsFromTheTerminalLosesTheChangedSprite) {
+  if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+  enum Terminal { Stays, ClosesFirst, ClosesLast, StaysOnAFrozenDisplay };
+  struct Case {
+    const char* name;
+    Terminal terminal;
+    std::vector<int> signals;
+    int gapMs;
+    int status;
+  };
+  // Closing a terminal hangs it up: the kernel and the shell each send a
+  // SIGHUP, milliseconds apart.
+  const Case cases[] = {
+      {"the terminal closes, then the shell hangs up", ClosesFirst, {SIGHUP}, 3, 128 + SIGHUP},
+      {"the shell hangs up, then the terminal closes", ClosesLast, {SIGHUP}, 3, 128 + SIGHUP},
+      {"two hangups 50 ms apart", Stays, {SIGHUP, SIGHUP}, 50, 128 + SIGHUP},
+      {"a hangup, a terminate 50 ms later", Stays, {SIGHUP, SIGTERM}, 50, 128 + SIGHUP},
+      {"terminate three times within 10 ms", Stays, {SIGTERM, SIGTERM, SIGTERM}, 4, 128 + SIGTERM},
+      {"interrupt three times within 20 ms", Stays, {SIGINT, SIGINT, SIGINT}, 8, 128 + SIGINT},
+      // The program's thread never hears of it: the watch keeps its copy.
+      {"a hangup while the display hangs", StaysOnAFrozenDisplay, {SIGHUP, SIGHUP}, 50, 128 + SIGHUP},
+  };
+  const int rounds = BurstRounds();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::path dir = SessionDir("burst-" + std::to_string(&c - cases));
+    test::VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    int kept = 0;
+    for (int round = 0; round < rounds; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round + 1));
+      std::filesystem::remove(dir / "RECOVER1.TPS");
+      test::DesktopSession run(display, dir, {"-s"}, {.onTerminal = true});
+      ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
+      ASSERT_TRUE(DrawOneCell(run)) << "the cell was not drawn";
+      if (c.terminal == ClosesFirst) {
+        run.CloseTerminal();
+        run.Settle(c.gapMs);
+      }
+      if (c.terminal == StaysOnAFrozenDisplay) display.Freeze();
+      for (std::size_t i = 0; i < c.signals.size(); ++i) {
+        if (i > 0) run.Settle(c.gapMs);
+        run.Signal(c.signals[i]);
+      }
+      if (c.terminal == ClosesLast) {
+        run.Settle(c.gapMs);
+        run.CloseTerminal();
+      }
+      EXPECT_EQ(run.Wait(), c.status) << run.Errors();
+      display.Thaw();
+      EXPECT_NE(run.Errors().find("the changed sprite is kept in " + (dir / "RECOVER1.TPS").string()),
+                std::string::npos)
+          << run.Errors();
+      std::string bytes = test::ReadBytes(dir / "RECOVER1.TPS");
+      std::string drawn(test::BlockSize(12, 8), '\0');
+      drawn[0] = 12;
+      drawn[2] = 8;
+      drawn[4 + 1 * 12 + 1] = 15;
+      EXPECT_EQ(bytes.substr(0, 4 + 12 * 8), drawn.substr(0, 4 + 12 * 8));
+      kept += bytes.size() == drawn.size();
+    }
+    EXPECT_EQ(kept, rounds);
     RemoveSessionDir(dir);
   }
 }
@@ -665,6 +858,34 @@ TEST(DesktopRecord, ARecordedSessionReplaysToTheSameFileAndScreen) {
   EXPECT_EQ(saved.size(), test::BlockSize(12, 8));
   EXPECT_EQ(test::ReadBytes(replay.dir / "PIC.TPS"), saved);
   EXPECT_EQ(Differences(Seen(test::ReadShot(replay.dir / "last.png")), window), 0);
+  RemoveSessionDir(dir);
+}
+
+TEST(DesktopRecord, KeysFollowTheLastOfABurstOfKeyboardLayouts) {
+  if (!test::DesktopSessionsPossible() || access("/usr/bin/setxkbmap", X_OK) != 0)
+    GTEST_SKIP() << "needs Xvfb, xdotool, ImageMagick and setxkbmap";
+  std::filesystem::path dir = SessionDir("layouts");
+  test::VirtualDisplay display;
+  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+  test::DesktopSession run(display, dir, {"--record", "session.txt"});
+  ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
+  // Each switch changes the mapping; the program may take them in one batch.
+  std::string layouts;
+  for (const char* layout : {"us", "de", "fr", "us", "de"})
+    layouts += "setxkbmap -display " + display.name() + " " + layout + " && ";
+  ASSERT_EQ(std::system((layouts + "true").c_str()), 0);
+  run.Settle(500);
+  // On a German keyboard Y and Z change places: by keycode, an English
+  // keymap would give the other letter.
+  run.Key("ctrl+y");
+  run.Key("ctrl+z");
+  run.Signal(SIGTERM);  // the close box at the title screen
+  ASSERT_EQ(run.Wait(), 0) << run.Errors();
+  std::string recording = test::ReadBytes(dir / "session.txt");
+  std::size_t y = recording.find("\nkey ctrl-y\n"), z = recording.find("\nkey ctrl-z\n");
+  EXPECT_NE(y, std::string::npos) << recording;
+  EXPECT_NE(z, std::string::npos) << recording;
+  EXPECT_LT(y, z) << recording;
   RemoveSessionDir(dir);
 }
 

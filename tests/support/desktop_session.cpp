@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -88,8 +89,17 @@ VirtualDisplay::VirtualDisplay() {
 
 VirtualDisplay::~VirtualDisplay() { Kill(); }
 
+void VirtualDisplay::Freeze() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void VirtualDisplay::Thaw() {
+  if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
 void VirtualDisplay::Kill() {
   if (pid_ <= 0) return;
+  Thaw();
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;
@@ -99,11 +109,29 @@ DesktopSession::DesktopSession(const VirtualDisplay& display, const std::filesys
                                const std::vector<std::string>& args, SessionLimits limits)
     : display_(display), dir_(dir) {
   std::filesystem::create_directories(dir_);
+  std::string terminal;
+  if (limits.onTerminal) {
+    terminal_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal_ < 0 || grantpt(terminal_) != 0 || unlockpt(terminal_) != 0) {
+      ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+      return;
+    }
+    terminal = ptsname(terminal_);
+  }
   pid_ = fork();
   if (pid_ == 0) {
     if (chdir(dir_.c_str()) != 0) _exit(127);
-    int in = open("/dev/null", O_RDONLY);
-    int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // As from an interactive shell, whatever the test runner ignores.
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+    int in = -1, out = -1;
+    if (limits.onTerminal) {
+      // A new session: the terminal it opens first becomes its own.
+      if (setsid() < 0) _exit(127);
+      in = out = open(terminal.c_str(), O_RDWR);
+    } else {
+      in = open("/dev/null", O_RDONLY);
+      out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int closed[2];
     if (limits.errorsToAClosedPipe) {
@@ -111,6 +139,7 @@ DesktopSession::DesktopSession(const VirtualDisplay& display, const std::filesys
       close(closed[0]);
       err = closed[1];
     }
+    if (in < 0 || out < 0 || err < 0) _exit(127);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
@@ -133,6 +162,12 @@ DesktopSession::~DesktopSession() {
     kill(pid_, SIGKILL);
     Wait();
   }
+  CloseTerminal();
+}
+
+void DesktopSession::CloseTerminal() {
+  if (terminal_ >= 0) close(terminal_);
+  terminal_ = -1;
 }
 
 bool DesktopSession::Xdotool(const std::string& args) {

@@ -26,6 +26,9 @@ class VirtualDisplay {
   const std::string& name() const { return name_; }
   // Ends the server, as when a display goes away under its programs.
   void Kill();
+  // Stops the server and lets it go on: a display that hangs.
+  void Freeze();
+  void Thaw();
 
  private:
   pid_t pid_ = -1;
@@ -39,6 +42,9 @@ struct SessionLimits {
   std::size_t fileSize = 0;
   // Standard error is a pipe whose reader is gone (Errors() is then empty).
   bool errorsToAClosedPipe = false;
+  // The program runs as the session of a pseudo-terminal of its own, on its
+  // standard input and output (standard error stays a file).
+  bool onTerminal = false;
 };
 
 // The desktop program running on a display, in a directory of its own, with
@@ -62,6 +68,8 @@ class DesktopSession {
   void Key(const std::string& xdotoolKey);
   void Settle(int ms);
   void Signal(int signal);
+  // Closes the terminal, as closing its window does: the kernel hangs it up.
+  void CloseTerminal();
   bool Running();
   // The exit status; 128 + the signal for a program a signal ended.
   int Wait();
@@ -77,6 +85,7 @@ class DesktopSession {
   const VirtualDisplay& display_;
   std::filesystem::path dir_;
   pid_t pid_ = -1;
+  int terminal_ = -1;  // the pseudo-terminal's master side
   int status_ = -1;
   std::string window_;
 };

@@ -27,22 +27,12 @@ namespace orvex {
 
 namespace {
 
+// The events taken in one go; the rest wait for the next device call.
+constexpr int kMostEventsAtOnce = 256;
+
 int FloorMs(std::chrono::steady_clock::duration d) {
   auto ms = std::chrono::floor<std::chrono::milliseconds>(d).count();
   return static_cast<int>(std::clamp<decltype(ms)>(ms, 1, 1 << 30));
-}
-
-// How long a wait for input lasts at most, so that a signal's request is
-// taken even while nothing happens in the window.
-constexpr int kLookOutsideMs = 200;
-
-// Keeps what would be lost and says where, before the program ends at once.
-void KeepUnsaved(Machine& m) {
-  if (!m.keepUnsaved) return;
-  std::string line = m.keepUnsaved();
-  if (line.empty()) return;
-  std::fprintf(stderr, "orvex: %s\n", line.c_str());
-  std::fflush(stderr);
 }
 
 // The text console's keyboard while there is no window.
@@ -62,9 +52,11 @@ DesktopDevices::DesktopDevices(Recorder* recorder) : recorder_(recorder) {
 
 DesktopDevices::~DesktopDevices() {
   WatchDisplay({});
-  outsideEnd_.Arm(false);
+  outsideEnd_.Disarm();
   speaker_.Close();
   CloseWindow();
+  // The watch wakes the window through SDL's queue.
+  outsideEnd_.Stop();
   if (videoUp_ || speaker_.started()) SDL_Quit();
 }
 
@@ -100,6 +92,8 @@ void DesktopDevices::OpenWindow() {
       FailWindow();
     }
     ChooseFramebuffer();
+    wakeEvent_ = SDL_RegisterEvents(1);
+    if (wakeEvent_ == static_cast<uint32_t>(-1)) wakeEvent_ = SDL_USEREVENT;
     videoUp_ = true;
   }
   SDL_Rect usable{0, 0, 0, 0};
@@ -121,6 +115,7 @@ void DesktopDevices::OpenWindow() {
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenWidth * kAspectHeight / kAspectWidth);
   presenter_ = std::make_unique<WindowPresenter>(window_);
   if (!presenter_->ok()) FailWindow();
+  mappingChanges_.Attach(window_);
 
   SDL_DisplayMode mode;
   int display = SDL_GetWindowDisplayIndex(window_);
@@ -137,8 +132,9 @@ void DesktopDevices::OpenWindow() {
 
 void DesktopDevices::CloseWindow() {
   WatchDisplay({});
-  outsideEnd_.Arm(false);
+  outsideEnd_.Disarm();
   presenter_.reset();
+  mappingChanges_.Detach();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   shown_.reset();
@@ -154,36 +150,50 @@ void DesktopDevices::Record(const Machine& m) {
 void DesktopDevices::LookOutside(Machine& m) {
   if (int signal = outsideEnd_.EndSignal(); signal != 0) {
     if (recorder_ != nullptr) {
-      // A close asked for before it counts first. Which signal asked is
-      // not told; SIGINT and SIGTERM ask alike.
-      if (outsideEnd_.TakeClose()) recorder_->Signal(SIGTERM);
+      // A close asked for before it counts first.
+      if (int asked = outsideEnd_.TakeClose(); asked != 0) recorder_->Signal(asked);
       recorder_->Signal(signal);
     }
-    KeepUnsaved(m);
-    throw ProgramStop{OutsideEnd::StatusOf(signal), {}};
+    EndAtOnce(m, OutsideEnd::StatusOf(signal));
   }
-  if (outsideEnd_.TakeClose()) {
-    if (recorder_ != nullptr) recorder_->Signal(SIGTERM);
+  if (int asked = outsideEnd_.TakeClose(); asked != 0) {
+    if (recorder_ != nullptr) recorder_->Signal(asked);
     closeRequested_ = true;
     ++changes_;
   }
 }
 
+void DesktopDevices::EndAtOnce(Machine& m, int status) {
+  // The watch keeps the program's last copy when it took over; it ends
+  // the process.
+  if (!outsideEnd_.BeginKeeping())
+    for (;;) pause();
+  KeepUnsavedBeforeEnd(m, stderr);
+  if (recorder_ != nullptr) status = recorder_->End(status);
+  // Nothing else to wait for: a display that hangs would hold the exit.
+  _exit(status);
+}
+
+void DesktopDevices::LeaveCopy(Machine& m) {
+  if (!m.unsavedCopy || copiedGeneration_ == m.screen.generation) return;
+  copiedGeneration_ = m.screen.generation;
+  outsideEnd_.LeaveCopy(m.unsavedCopy());
+}
+
 void DesktopDevices::Service(Machine& m) {
   if (m.screen.graphicsMode && window_ == nullptr) {
     OpenWindow();
-    outsideEnd_.Arm(true);
+    copiedGeneration_.reset();
+    outsideEnd_.Arm([type = wakeEvent_] {
+      SDL_Event e{};
+      e.type = type;
+      SDL_PushEvent(&e);
+    });
     // Xlib ends the process when the display goes; the sprite is kept first.
     WatchDisplay([this, &m] {
-      std::fprintf(stderr, "orvex: the display is gone\n");
-      KeepUnsaved(m);
-      std::fflush(stderr);
-      int status = kDisplayGoneStatus;
-      if (recorder_ != nullptr) {
-        recorder_->DisplayGone();
-        status = recorder_->End(status);
-      }
-      _exit(status);
+      std::fputs(kDisplayGoneMessage, stderr);
+      if (recorder_ != nullptr) recorder_->DisplayGone();
+      EndAtOnce(m, kDisplayGoneStatus);
     });
   }
   if (recorder_ != nullptr) recorder_->Flush();
@@ -198,8 +208,10 @@ void DesktopDevices::Service(Machine& m) {
 }
 
 void DesktopDevices::Drain(Machine& m) {
+  mappingChanges_.NextBatch();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  // A batch at a time: the program takes its turn, and its signals, between.
+  for (int n = 0; n < kMostEventsAtOnce && SDL_PollEvent(&e); ++n) {
     // A press and its release must not meet in one poll: the program
     // would never see the button down. The rest waits for the next call.
     if (Handle(m, e)) break;
@@ -207,6 +219,10 @@ void DesktopDevices::Drain(Machine& m) {
 }
 
 bool DesktopDevices::Handle(Machine& m, const SDL_Event& e) {
+  if (e.type == wakeEvent_) {
+    LookOutside(m);
+    return false;
+  }
   // The close box of the only window sends a close and right after it a
   // quit; one use, one request.
   bool afterClose = quitFollowsClose_;
@@ -435,6 +451,7 @@ bool DesktopDevices::WaitForEventUntil(Clock::time_point until, SDL_Event& e) {
     std::this_thread::sleep_for(left);
     return false;
   }
+  mappingChanges_.NextBatch();
   return SDL_WaitEventTimeout(&e, FloorMs(left)) != 0;
 }
 
@@ -463,17 +480,15 @@ void DesktopDevices::WaitForInput(Machine& m) {
         Present(m);
         continue;
       }
-      Clock::time_point look = Clock::now() + std::chrono::milliseconds(kLookOutsideMs);
-      if (WaitForEventUntil(std::min(lastPresent_ + frame_, look), e)) break;
-      LookOutside(m);
+      if (WaitForEventUntil(lastPresent_ + frame_, e)) break;
       continue;
     }
     speaker_.ReleaseIfSilent();
     if (recorder_ != nullptr) recorder_->Flush(true);
-    if (SDL_WaitEventTimeout(&e, kLookOutsideMs)) break;
-    uint64_t before = changes_;
-    LookOutside(m);
-    if (changes_ != before) return;
+    LeaveCopy(m);
+    // Until something happens: a signal's request comes as an event too.
+    mappingChanges_.NextBatch();
+    if (SDL_WaitEvent(&e)) break;
   }
   if (!Handle(m, e)) Drain(m);
 }
@@ -553,13 +568,11 @@ void DesktopDevices::Delay(Machine& m, uint32_t ms) {
     if (now >= deadline) break;
     Clock::time_point until = deadline;
     if (Pending(m)) until = std::min(until, lastPresent_ + frame_);
-    until = std::min(until, now + std::chrono::milliseconds(kLookOutsideMs));
     SDL_Event e;
     if (WaitForEventUntil(until, e)) {
       Handle(m, e);
       Drain(m);
     }
-    LookOutside(m);
   }
   Record(m);
   ++changes_;

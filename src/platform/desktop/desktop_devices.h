@@ -7,6 +7,7 @@
 
 #include <SDL_rect.h>
 
+#include "platform/desktop/mapping_changes.h"
 #include "platform/desktop/outside_end.h"
 #include "platform/desktop/presenter.h"
 #include "platform/desktop/scaler.h"
@@ -41,7 +42,8 @@ class Recorder;
 // and once for a SIGINT or SIGTERM while the window is open. SIGHUP, a second
 // such signal and the loss of the display end the program at once, with the
 // status of the signal (that of SIGHUP for the display), after a changed
-// sprite has been kept in a file (Machine::keepUnsaved).
+// sprite has been kept in a file (Machine::keepUnsaved). The requests
+// arrive as events (OutsideEnd), so a wait needs no timeout to see them.
 class DesktopDevices final : public Devices {
  public:
   // With a recorder, what the program is given is written as a replay
@@ -90,6 +92,11 @@ class DesktopDevices final : public Devices {
   void Record(const Machine& m);
   // Takes what the signals asked for since the last look.
   void LookOutside(Machine& m);
+  // Keeps a changed sprite (Machine::keepUnsaved) and ends the process.
+  [[noreturn]] void EndAtOnce(Machine& m, int status);
+  // Leaves the watch a copy of what would be lost, for a program that
+  // stops answering.
+  void LeaveCopy(Machine& m);
 
   void Drain(Machine& m);
   // True when the event changed the buttons.
@@ -134,12 +141,15 @@ class DesktopDevices final : public Devices {
   bool suppressText_ = false;
   bool closeRequested_ = false;
   bool quitFollowsClose_ = false;
+  uint32_t wakeEvent_ = 0;  // pushed by the watch of the signals
+  std::optional<uint64_t> copiedGeneration_;
 
   uint64_t changes_ = 0;  // raised by everything a poll could notice
   std::optional<Poll> lastRead_;
   std::optional<Poll> lastKeyPoll_;  // last KeyPressed that found nothing
 
   Speaker speaker_;
+  MappingChanges mappingChanges_;
   OutsideEnd outsideEnd_;
   Recorder* recorder_;
 };

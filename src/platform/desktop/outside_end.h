@@ -1,37 +1,79 @@
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
 
 namespace orvex {
 
 // The requests to end that come from outside the window, while it is open.
 // SIGINT and SIGTERM ask as the window's close box does; a second such
-// signal, or SIGHUP, asks to end at once; one more after that ends the
-// process from the signal handler, for a program that no longer answers.
-// While no window is open the signals act as they always do.
+// signal, or SIGHUP, asks to end at once. While no window is open the
+// signals act as they always do; one ignored when the program started (as
+// under nohup) stays ignored.
 //
-// The handlers only count and store flags; the program's own thread takes
-// them at its next device call.
+// The handlers only pass each signal on to a thread of its own, which
+// wakes the program's thread: nothing needs to look out for them, and the
+// program sleeps while nothing happens. Once the program has been asked to
+// end at once, further signals wait for what it keeps. A program's thread
+// that has not taken that request within kAnswerWithin no longer answers:
+// the watch keeps the copy the program left when it last waited for input,
+// and ends the process.
 class OutsideEnd {
  public:
-  OutsideEnd();  // installs the handlers
-  ~OutsideEnd();  // puts the earlier ones back
+  static constexpr std::chrono::milliseconds kAnswerWithin{3000};
+
+  OutsideEnd();   // installs the handlers and starts the watch
+  ~OutsideEnd();  // stops it and puts the earlier handlers back
   OutsideEnd(const OutsideEnd&) = delete;
   OutsideEnd& operator=(const OutsideEnd&) = delete;
 
-  // The window is open: the program can ask before it ends.
-  void Arm(bool windowOpen);
-  // True once for each close that a signal asked for.
-  bool TakeClose();
+  // The window is open: `wake` is called, from the watch's thread, for each
+  // request; it must be safe to call from any thread.
+  void Arm(std::function<void()> wake);
+  void Disarm();
+  // The signal that asked to close, once for each such request; else 0.
+  int TakeClose();
   // The signal that asks to end at once, or 0.
   int EndSignal() const;
 
+  // The program's thread is about to keep what ending at once loses; false
+  // when the watch already does, and ends the process.
+  bool BeginKeeping();
+  // What the watch keeps for a program that no longer answers; it writes
+  // its copy and returns a line for the user. Replaces the one before.
+  void LeaveCopy(std::function<std::string()> keep);
+  // Ends the watch; no `wake` is called after it.
+  void Stop();
+
   // The status of a program ended by `signal`, as a shell shows it.
   static int StatusOf(int signal) { return 128 + signal; }
+
+ private:
+  enum Phase : int { kRunning, kAsked, kProgramKeeps, kWatchKeeps };
+  void Watch();
+  void Take(int signal);
+  [[noreturn]] void EndUnanswered();
+
+  int readEnd_ = -1, writeEnd_ = -1;
+  std::atomic<int> closeSignal_{0};
+  std::atomic<int> endSignal_{0};
+  std::atomic<int> phase_{kRunning};
+  int signals_ = 0;  // taken while armed; the watch's own
+  std::chrono::steady_clock::time_point deadline_{};
+  std::mutex mutex_;  // guards wake_ and copy_
+  std::function<void()> wake_;
+  std::function<std::string()> copy_;
+  std::thread watch_;
 };
 
 // Calls `lost` when the connection to the X display breaks, from inside the
 // X library, which ends the process if `lost` returns. A later call
 // replaces the function; an empty one gives the library's own handling back.
+// Only the calling thread acts on a loss; another thread that meets it
+// (the watch's, waking the window) leaves it to that one.
 void WatchDisplay(std::function<void()> lost);
 
 }  // namespace orvex
