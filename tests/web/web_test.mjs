@@ -282,7 +282,7 @@ await timed('chromium: with the browser\'s storage full, SAVE and Upload fail as
     check(state.changed, 'the sprite still counts as changed');
     check(same(state.files, []), `the folder lists nothing: ${state.files}`);
     const note = await failed.driver.page.evaluate(() => orvexPage.test.note());
-    check(/KEEP\.TPS is not saved/.test(note) && /storage .* is full/.test(note), `the note says why: ${note}`);
+    check(/The sprite is not saved/.test(note) && /storage .* is full/.test(note), `the note says why: ${note}`);
     // Upload: full, then with room; the list is what a reload finds.
     const up = sprite(3, 2, 9), other = sprite(2, 2, 40);
     for (const { quotaSize, expect, said } of [
@@ -348,7 +348,7 @@ await timed('chromium: Upload replaces no sprite of the folder, and each note is
   }
   // A file a save left half written (a tab closed in the middle of it) is
   // gone when the folder is next opened.
-  await driver.page.evaluate(() => FS.writeFile('/orvex/good.TPS~42-0', new Uint8Array(3)));
+  await driver.page.evaluate(() => FS.writeFile('/orvex/.orvex~0123456789abcdef-42-0', new Uint8Array(3)));
   await upload(driver, [['more.tps', c]]);
   await driver.page.close();
   const next = await PageDriver.open(browser, pageUrl([]), 'chromium');

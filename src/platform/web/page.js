@@ -470,8 +470,8 @@ var orvexPage = (function () {
   // Access API). Its sprite files are read in when it is opened and each
   // time the page is shown again; a change of the folder writes the
   // sprites it changed and removes those it removed. A file the program is
-  // still writing (NAME~PID-N) stays in memory: its sprite reaches the disk
-  // when it takes the sprite's name.
+  // still writing (under a temporary name) stays in memory: its sprite
+  // reaches the disk when it takes the sprite's name.
   const disk = { handle: null, seen: new Map() };  // name: times of the copy in memory and on disk
   async function readDisk() {
     const found = new Set();
@@ -561,8 +561,9 @@ var orvexPage = (function () {
   document.addEventListener('visibilitychange', rescan);
   window.addEventListener('focus', rescan);
 
-  // Files the program writes before they take a sprite's name: NAME~PID-N.
-  const writing = /~\d+-\d+$/;
+  // Files the program writes before they take a sprite's name:
+  // .orvex~HOST-PID-N.
+  const writing = /^\.orvex~[0-9a-f]{16}-\d+-\d+$/;
   // Such files left by a tab that ended in the middle of a save: with the
   // folder this tab's, nothing writes them any more.
   page.sweep = function () {
@@ -573,8 +574,8 @@ var orvexPage = (function () {
 
   // The program's fsync of the file open as `fd`: 0 when the storage holds
   // it, 1 when the storage is full, 2 when it failed otherwise; the note
-  // says what was not kept. A file beside its target, named NAME~PID-N, is
-  // the one the program is saving as NAME.
+  // says what was not kept. A file of the program's own temporary names is
+  // a sprite being saved.
   page.syncProgram = function (fd) {
     let inFolder = false;
     try {
@@ -582,14 +583,14 @@ var orvexPage = (function () {
     } catch (e) {}
     if (!inFolder) return Promise.resolve(0);
     return queued(async () => {
-      const saving = FS.readdir(folder).filter((n) => writing.test(n)).map((n) => n.replace(writing, ''));
+      const saving = FS.readdir(folder).some((n) => writing.test(n));
       const err = await push();
       page.refreshList();
       if (!err) {
         page.note('');
         return 0;
       }
-      const what = saving.length ? saving.join(', ') + ' is not saved' : 'The last save is not kept';
+      const what = saving ? 'The sprite is not saved' : 'The last save is not kept';
       page.note(what + ': ' + refused(err));
       return full(err) ? 1 : 2;
     });
