@@ -20,11 +20,6 @@ namespace {
 // The largest old file an in-place rewrite keeps in memory to restore.
 constexpr off_t kMaxKeptBytes = off_t{16} << 20;
 
-void CloseQuietly(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
 // The folder part of a path with its slash, "" when it has none.
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
@@ -69,7 +64,7 @@ bool FileReplacer::Undo() {
 void FileReplacer::Discard() {
   int err = errno;  // the cause of the failure, for the caller's report
   if (inPlace_ && fd_ >= 0) RestoreInPlace();
-  CloseQuietly(fd_);
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
   inPlace_ = false;
@@ -121,13 +116,9 @@ bool FileReplacer::CommitInPlace() {
 // The new file is complete but may not take the old one's place: its
 // bytes go over the old file instead.
 bool FileReplacer::CopyInPlace() {
+  if (!OpenInPlace()) return Undo();
   int in = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (in < 0 || !OpenInPlace()) {
-    Fail(errno);
-    CloseQuietly(in);
-    Discard();
-    return false;
-  }
+  if (in < 0) return Undo();
   std::array<uint8_t, 1 << 16> buffer;
   std::size_t got = buffer.size();
   while (got == buffer.size() && !failed_) {
