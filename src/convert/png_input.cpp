@@ -1,5 +1,7 @@
 #include "convert/png_input.h"
 
+#include <png.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -32,37 +34,29 @@ const char* Refuse(PngInput& in, const std::string& message) {
   return in.refusal;
 }
 
+// Refills the buffer once it is used up; false at the end of the source or
+// on a read error, and from then on.
 bool Fill(PngInput& in) {
   if (in.at < in.end) return true;
   if (in.sourceEnded) return false;
   std::size_t got = 0;
-  if (!(*in.source)(std::span<uint8_t>(in.buffer, sizeof in.buffer), got)) {
-    in.sourceFailed = true;
-    in.sourceEnded = true;
-    return false;
-  }
+  in.sourceFailed = !(*in.source)(std::span<uint8_t>(in.buffer, sizeof in.buffer), got);
   in.at = 0;
-  in.end = std::min(got, sizeof in.buffer);
+  in.end = in.sourceFailed ? 0 : std::min(got, sizeof in.buffer);
   in.sourceEnded = in.end == 0;
-  return in.end > 0;
+  return !in.sourceEnded;
 }
 
-bool Take(PngInput& in, uint8_t* into, std::size_t count) {
-  while (count > 0) {
-    if (!Fill(in)) return false;
-    std::size_t n = std::min(count, in.end - in.at);
-    std::memcpy(into, in.buffer + in.at, n);
-    in.at += n;
-    into += n;
-    count -= n;
-  }
-  return true;
-}
-
-bool Skip(PngInput& in, uint64_t count) {
+// Moves the next `count` bytes of the source into `into`, or past them
+// when `into` is null.
+bool Pass(PngInput& in, uint8_t* into, uint64_t count) {
   while (count > 0) {
     if (!Fill(in)) return false;
     auto n = static_cast<std::size_t>(std::min<uint64_t>(count, in.end - in.at));
+    if (into != nullptr) {
+      std::memcpy(into, in.buffer + in.at, n);
+      into += n;
+    }
     in.at += n;
     count -= n;
   }
@@ -79,13 +73,10 @@ uint64_t ImageBytes(uint32_t w, uint32_t h, uint8_t depth, uint8_t colourType, u
   uint64_t channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
   uint64_t bits = channels * std::min<uint64_t>(depth, 16);
   if (interlace == 0) return RowsBytes(w, h, bits);
-  static constexpr int kPass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
   uint64_t total = 0;
-  for (const auto& p : kPass) {
-    uint64_t pw = w > static_cast<uint32_t>(p[0]) ? (w - p[0] + p[2] - 1) / p[2] : 0;
-    uint64_t ph = h > static_cast<uint32_t>(p[1]) ? (h - p[1] + p[3] - 1) / p[3] : 0;
-    if (pw > 0 && ph > 0) total += RowsBytes(pw, ph, bits);
+  for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+    uint64_t columns = PNG_PASS_COLS(w, pass);
+    if (columns > 0) total += RowsBytes(columns, PNG_PASS_ROWS(h, pass), bits);
   }
   return total;
 }
@@ -108,7 +99,6 @@ std::string TooMuch(const PngInput& in) { return "too much image data for " + Si
 // Unpacks the image data alongside libpng, into nowhere, only to count it:
 // libpng would unpack all that follows the last row, however much.
 const char* Guard(PngInput& in, uint8_t* data, std::size_t count) {
-  if (in.zEnded) return nullptr;
   if (!in.zStarted) {
     if (inflateInit(&in.z) != Z_OK) return "out of memory";
     in.zStarted = true;
@@ -124,42 +114,52 @@ const char* Guard(PngInput& in, uint8_t* data, std::size_t count) {
       return Refuse(in, TooMuch(in) + " (it unpacks to more than " +
                             std::to_string(MaxUnpackedImageData(in.rowBytes)) + " bytes)");
     }
-    if (result == Z_STREAM_END) {
-      in.zEnded = true;
-      break;
-    }
+    // What follows the end of the stream is libpng's to complain of.
+    if (result == Z_STREAM_END) break;
     if (result != Z_OK) return in.z.msg != nullptr ? in.z.msg : "the image data is not a valid compressed stream";
   }
   return nullptr;
 }
 
-// Reads the next chunk's header; an unused chunk is passed over whole.
-const char* NextChunk(PngInput& in) {
-  if (!Take(in, in.head, 8)) return kEndsEarly;
-  uint32_t length = BigEndian32(in.head);
-  const uint8_t* type = in.head + 4;
-  if (length > 0x7FFFFFFFu) return "a chunk's length is out of range";
-  // An empty IDAT says nothing, and a second tRNS would only be ignored:
-  // passing them over keeps libpng's work bounded by the image data.
-  bool empty = Is(type, "IDAT") && length == 0, again = Is(type, "tRNS") && in.transparencySeen;
-  if (Unused(type) || empty || again) {
-    if (!Skip(in, uint64_t{length} + 4)) return kEndsEarly;
-    in.headAt = in.headLength = 0;
-    return nullptr;
-  }
+const char* Signature(PngInput& in) {
+  if (!Pass(in, in.head, 8) || std::memcmp(in.head, kSignature, 8) != 0) return Refuse(in, "not a PNG file");
+  in.signaturePassed = true;
   in.headAt = 0;
   in.headLength = 8;
-  in.dataLeft = length;
-  in.crcLeft = 4;
-  in.inImageData = Is(type, "IDAT");
+  return nullptr;
+}
+
+// Chunks libpng is spared: those no sprite uses, an empty IDAT (it says
+// nothing) and a second tRNS (it would only be ignored). Passing them over
+// keeps libpng's work bounded by the image data.
+bool PassedOver(const PngInput& in, uint32_t length, const uint8_t* type) {
+  return Unused(type) || (Is(type, "IDAT") && length == 0) || (Is(type, "tRNS") && in.transparencySeen);
+}
+
+// Reads the header of the next chunk that libpng is to see.
+const char* NextChunk(PngInput& in) {
+  const uint8_t* type = in.head + 4;
+  uint32_t length = 0;
+  for (;;) {
+    if (!Pass(in, in.head, 8)) return kEndsEarly;
+    length = BigEndian32(in.head);
+    if (length > 0x7FFFFFFFu) return "a chunk's length is out of range";
+    if (!PassedOver(in, length, type)) break;
+    if (!Pass(in, nullptr, uint64_t{length} + 4)) return kEndsEarly;
+  }
+  const bool image = Is(type, "IDAT");
   in.transparencySeen = in.transparencySeen || Is(type, "tRNS");
+  in.headAt = 0;
+  in.headLength = 8;
+  in.left = uint64_t{length} + 4;
+  in.imageLeft = image ? length : 0;
   if (Is(type, "IHDR") && length == 13) {
-    if (!Take(in, in.head + 8, 13)) return kEndsEarly;
+    if (!Pass(in, in.head + 8, 13)) return kEndsEarly;
     in.headLength += 13;
-    in.dataLeft = 0;
+    in.left = 4;
     return LookAtHeader(in, in.head + 8);
   }
-  if (in.inImageData) {
+  if (image) {
     in.compressed += length;
     if (in.compressed > MaxCompressedImageData(in.rowBytes)) {
       return Refuse(in, TooMuch(in) + " (more than " + std::to_string(MaxCompressedImageData(in.rowBytes)) +
@@ -176,30 +176,25 @@ uint64_t MaxCompressedImageData(uint64_t rowBytes) { return 2 * rowBytes + 4096;
 
 const char* PngInputRead(PngInput& in, uint8_t* into, std::size_t count) {
   while (count > 0) {
-    if (!in.signaturePassed) {
-      if (!Take(in, in.head, 8) || std::memcmp(in.head, kSignature, 8) != 0) return Refuse(in, "not a PNG file");
-      in.signaturePassed = true;
-      in.headAt = 0;
-      in.headLength = 8;
-    } else if (in.headAt < in.headLength) {
-      std::size_t n = std::min(count, in.headLength - in.headAt);
+    std::size_t n = 0;
+    if (in.headAt < in.headLength) {
+      n = std::min(count, in.headLength - in.headAt);
       std::memcpy(into, in.head + in.headAt, n);
       in.headAt += n;
-      into += n;
-      count -= n;
-    } else if (in.dataLeft > 0 || in.crcLeft > 0) {
-      bool data = in.dataLeft > 0;
-      std::size_t n = std::min<std::size_t>(count, data ? in.dataLeft : in.crcLeft);
-      if (!Take(in, into, n)) return kEndsEarly;
-      if (data && in.inImageData) {
-        if (const char* error = Guard(in, into, n)) return error;
+    } else if (in.left > 0) {
+      n = static_cast<std::size_t>(std::min<uint64_t>(count, in.left));
+      if (!Pass(in, into, n)) return kEndsEarly;
+      in.left -= n;
+      auto imageBytes = static_cast<uint32_t>(std::min<uint64_t>(n, in.imageLeft));
+      in.imageLeft -= imageBytes;
+      if (imageBytes > 0) {
+        if (const char* error = Guard(in, into, imageBytes)) return error;
       }
-      (data ? in.dataLeft : in.crcLeft) -= static_cast<uint32_t>(n);
-      into += n;
-      count -= n;
-    } else if (const char* error = NextChunk(in)) {
+    } else if (const char* error = in.signaturePassed ? NextChunk(in) : Signature(in)) {
       return error;
     }
+    into += n;
+    count -= n;
   }
   return nullptr;
 }

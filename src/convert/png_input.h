@@ -25,12 +25,14 @@ struct PngInput {
   bool sourceEnded = false, sourceFailed = false;
 
   bool signaturePassed = false;
-  // Bytes of the current chunk still to pass on: its header (and the data
-  // of IHDR, looked at first), then data, then the CRC.
+  // Bytes of the current chunk still to pass on: first those read ahead to
+  // be looked at (its header, and the data of IHDR), then the rest of it
+  // (data and CRC) straight from the source, the first `imageLeft` of them
+  // image data.
   uint8_t head[8 + 13] = {};
   std::size_t headAt = 0, headLength = 0;
-  uint32_t dataLeft = 0, crcLeft = 0;
-  bool inImageData = false;
+  uint64_t left = 0;
+  uint32_t imageLeft = 0;
   bool transparencySeen = false;
 
   // Set once the header is seen.
@@ -39,7 +41,7 @@ struct PngInput {
   uint64_t compressed = 0, unpacked = 0;
 
   z_stream z{};
-  bool zStarted = false, zEnded = false;
+  bool zStarted = false;
   uint8_t scratch[4096] = {};
 
   // A refusal that is the whole message, not a sign of damage.

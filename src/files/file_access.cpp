@@ -8,21 +8,13 @@
 #include <new>
 
 #include "canvas/program.h"
+#include "platform/fd_io.h"
 #include "platform/stop.h"
 
 namespace orvex {
 namespace {
 
-// A name with a NUL in it would silently reach a different file.
-bool UsableName(const std::string& name) { return name.find('\0') == std::string::npos; }
-
-void CloseQuietly(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
-}  // namespace
-
+// The I/O error number the program reports for a system error code.
 int IoErrorNumber(int err) {
   switch (err) {
     case ENOENT: return 2;
@@ -41,11 +33,17 @@ int IoErrorNumber(int err) {
   }
 }
 
-FileReader::~FileReader() { CloseQuietly(fd_); }
+}  // namespace
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
 
 bool FileReader::Open(const std::string& name) {
-  CloseQuietly(fd_);
-  if (!UsableName(name)) return false;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  // A name with a NUL in it would silently reach a different file.
+  if (name.find('\0') != std::string::npos) return false;
   // Non-blocking, so a pipe of that name is refused instead of waited on.
   int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
@@ -60,15 +58,7 @@ bool FileReader::Open(const std::string& name) {
 
 bool FileReader::Read(std::span<uint8_t> into, std::size_t& got) {
   got = 0;
-  if (fd_ < 0) return false;
-  while (got < into.size()) {
-    ssize_t n = ::read(fd_, into.data() + got, into.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return true;
+  return fd_ >= 0 && ReadAll(fd_, into, got);
 }
 
 int FileReader::Close() {

@@ -22,7 +22,7 @@ class FileReader {
   // Reads until `into` is full or the file ends; `got` counts the bytes.
   // False on an I/O error.
   bool Read(std::span<uint8_t> into, std::size_t& got);
-  // 0, or the I/O error number of a failed close.
+  // 0, or the I/O error number the program reports for a failed close.
   int Close();
 
  private:
@@ -44,8 +44,5 @@ class HeapBlock {
   Program& p_;
   std::vector<uint8_t> bytes_;
 };
-
-// The I/O error number the program reports for a system error code.
-int IoErrorNumber(int err);
 
 }  // namespace orvex

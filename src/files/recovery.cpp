@@ -12,6 +12,7 @@
 #include "canvas/canvas.h"
 #include "canvas/program.h"
 #include "files/sprite_format.h"
+#include "platform/fd_io.h"
 #include "platform/surface.h"
 
 namespace orvex {
@@ -23,17 +24,7 @@ constexpr int kMostRecoveryFiles = 99;  // RECOVER99 is the longest base name LO
 int WriteNew(const std::string& name, const std::vector<uint8_t>& bytes) {
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
-  std::size_t done = 0;
-  int error = 0;
-  while (done < bytes.size() && error == 0) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0)
-      done += static_cast<std::size_t>(n);
-    else if (n < 0 && errno != EINTR)
-      error = errno;
-    else if (n == 0)
-      error = EIO;
-  }
+  int error = WriteAll(fd, bytes) ? 0 : errno;
   if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) ::unlink(name.c_str());

@@ -53,10 +53,11 @@ class FileReplacer {
  private:
   bool Fail(int err);
   bool Refuse(const std::string& why, int err);
-  void Discard();
+  bool Undo();  // fails with errno's reason, unless a write gave one, and discards
+  void Discard();  // the new file goes, or the old contents come back
   bool OpenInPlace();
   bool CommitInPlace();
-  void RestoreInPlace(bool whole, std::size_t written);
+  void RestoreInPlace();
   bool CopyInPlace();
 
   std::string target_;

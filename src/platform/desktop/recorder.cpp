@@ -7,10 +7,12 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <span>
 #include <string_view>
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/fd_io.h"
 #include "platform/machine.h"
 #include "platform/outside_request.h"
 
@@ -233,18 +235,13 @@ void Recorder::Flush(bool now) {
 }
 
 void Recorder::Write() {
+  if (failed_ || pending_.empty()) return;
   std::size_t done = 0;
-  while (!failed_ && done < pending_.size()) {
-    ssize_t n = write(fd_, pending_.data() + done, pending_.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      // The lines that went out whole stay; the rest would be a cut line.
-      std::size_t last = done == 0 ? std::string::npos : pending_.rfind('\n', done - 1);
-      Stop(n < 0 ? errno : ENOSPC, size_ + (last == std::string::npos ? 0 : last + 1));
-    }
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size());
+  if (!WriteAll(fd_, bytes, done)) {
+    // The lines that went out whole stay; the rest would be a cut line.
+    std::size_t last = done == 0 ? std::string::npos : pending_.rfind('\n', done - 1);
+    Stop(errno, size_ + (last == std::string::npos ? 0 : last + 1));
   }
   size_ += done;
   pending_.clear();
