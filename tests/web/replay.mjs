@@ -67,32 +67,34 @@ export function runReplay(replay, script, args = [], placed = {}) {
   return { dir, status, beeps, exit: exit ? Number(exit[1]) : null };
 }
 
-// A shot of orvex-replay: 320 x 200 8-bit indexed, as RGB triples.
-export function readShot(file) {
-  const png = fs.readFileSync(file);
-  let at = 8, width = 0, height = 0, palette = null;
+// An 8-bit PNG (indexed, RGB or RGBA, not interlaced) as RGB triples.
+export function readPng(png, name = 'PNG') {
+  let at = 8, width = 0, height = 0, type = 0, palette = null;
   const data = [];
   while (at < png.length) {
     const length = png.readUInt32BE(at);
-    const type = png.toString('latin1', at + 4, at + 8);
+    const kind = png.toString('latin1', at + 4, at + 8);
     const body = png.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
+    if (kind === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 3) throw new Error(`${file}: not 8-bit indexed`);
-    } else if (type === 'PLTE') palette = body;
-    else if (type === 'IDAT') data.push(body);
+      type = body[9];
+      if (body[8] !== 8 || ![2, 3, 6].includes(type) || body[12] !== 0) throw new Error(`${name}: not an 8-bit PNG read here`);
+    } else if (kind === 'PLTE') palette = body;
+    else if (kind === 'IDAT') data.push(body);
     at += 12 + length;
   }
+  const bpp = { 2: 3, 3: 1, 6: 4 }[type];
+  const stride = width * bpp;
   const raw = zlib.inflateSync(Buffer.concat(data));
-  const rows = Buffer.alloc(width * height);
+  const rows = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (width + 1)];
-    for (let x = 0; x < width; ++x) {
-      const v = raw[y * (width + 1) + 1 + x];
-      const left = x > 0 ? rows[y * width + x - 1] : 0;
-      const up = y > 0 ? rows[(y - 1) * width + x] : 0;
-      const corner = x > 0 && y > 0 ? rows[(y - 1) * width + x - 1] : 0;
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; ++x) {
+      const v = raw[y * (stride + 1) + 1 + x];
+      const left = x >= bpp ? rows[y * stride + x - bpp] : 0;
+      const up = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const corner = x >= bpp && y > 0 ? rows[(y - 1) * stride + x - bpp] : 0;
       let p = 0;
       if (filter === 1) p = left;
       else if (filter === 2) p = up;
@@ -101,12 +103,20 @@ export function readShot(file) {
         const e = left + up - corner, a = Math.abs(e - left), b = Math.abs(e - up), c = Math.abs(e - corner);
         p = a <= b && a <= c ? left : b <= c ? up : corner;
       }
-      rows[y * width + x] = (v + p) & 255;
+      rows[y * stride + x] = (v + p) & 255;
     }
   }
   const rgb = Buffer.alloc(width * height * 3);
-  for (let i = 0; i < width * height; ++i) palette.copy(rgb, 3 * i, 3 * rows[i], 3 * rows[i] + 3);
+  for (let i = 0; i < width * height; ++i) {
+    if (type === 3) palette.copy(rgb, 3 * i, 3 * rows[i], 3 * rows[i] + 3);
+    else rows.copy(rgb, 3 * i, bpp * i, bpp * i + 3);
+  }
   return { width, height, rgb };
+}
+
+// A shot of orvex-replay: 320 x 200 8-bit indexed, as RGB triples.
+export function readShot(file) {
+  return readPng(fs.readFileSync(file), file);
 }
 
 // The pixels of two pictures that differ: RGBA from the page against the

@@ -9,7 +9,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { PageDriver, launch } from './page_driver.mjs';
-import { differentPixels, parseScript, readShot, runReplay } from './replay.mjs';
+import { differentPixels, parseScript, readPng, readShot, runReplay } from './replay.mjs';
 
 const [puppeteerDir, pagePath, replay] = process.argv.slice(2).map((p) => path.resolve(p));
 const { default: puppeteer } = await import(pathToFileURL(path.join(puppeteerDir, 'lib/esm/puppeteer/puppeteer-core.js')));
@@ -62,6 +62,80 @@ async function timed(name, body) {
   console.log(`${failures === before ? 'ok  ' : 'FAIL'} ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
 }
 
+// Device pixels of the picture on screen that are neither the colour of the
+// screen pixel under their centre nor within one device pixel of an edge
+// between pixels of two colours: pixels blurred further than the last
+// smooth step may blur them.
+function blurred(shot, rgba) {
+  const colour = (sx, sy) => {
+    const p = 4 * (Math.min(199, Math.max(0, sy)) * 320 + Math.min(319, Math.max(0, sx)));
+    return (rgba[p] << 16) | (rgba[p + 1] << 8) | rgba[p + 2];
+  };
+  // The screen pixels along one axis that a device pixel's centre lies on
+  // or within one device pixel of.
+  const near = (d, size, count) => {
+    const centre = ((d + 0.5) * count) / size, edge = Math.round(centre);
+    const own = Math.floor(centre);
+    return Math.abs(d + 0.5 - (edge * size) / count) < 1 ? [edge - 1, edge] : [own];
+  };
+  let count = 0;
+  for (let y = 0; y < shot.height; ++y)
+    for (let x = 0; x < shot.width; ++x) {
+      const i = 3 * (y * shot.width + x);
+      const c = colour(Math.floor(((x + 0.5) * 320) / shot.width), Math.floor(((y + 0.5) * 200) / shot.height));
+      // A step or two of a channel is rounding, not blur.
+      if ([16, 8, 0].every((bit, k) => Math.abs(shot.rgb[i + k] - ((c >> bit) & 255)) <= 3)) continue;
+      const rows = near(y, shot.height, 200);
+      if (!near(x, shot.width, 320).some((sx) => rows.some((sy) => colour(sx, sy) !== c))) ++count;
+    }
+  return count;
+}
+
+// Six screens: the picture is the largest 4:3 box (at least `least` device
+// pixels wide), the panel beside or below it, nothing to scroll.
+const screens = [
+  { width: 1920, height: 1080, deviceScaleFactor: 1, least: 1440 },
+  { width: 1366, height: 768, deviceScaleFactor: 1, least: 1024 },
+  { width: 800, height: 600, deviceScaleFactor: 1, least: 624 },
+  { width: 768, height: 1024, deviceScaleFactor: 2, least: 1536, below: true, hasTouch: true, isMobile: true },
+  { width: 390, height: 844, deviceScaleFactor: 3, least: 1164, below: true, hasTouch: true, isMobile: true },
+  { width: 844, height: 390, deviceScaleFactor: 3, least: 1560, hasTouch: true, isMobile: true },
+];
+
+async function checkScreen(driver, viewport) {
+  const ratio = viewport.deviceScaleFactor;
+  const got = await driver.page.evaluate(() => {
+    const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+    const root = document.scrollingElement;
+    return { picture: rect('screen'), stage: rect('stage'), side: rect('side'), scroll: [root.scrollWidth, root.scrollHeight] };
+  });
+  const name = `${viewport.width} x ${viewport.height}`;
+  const w = Math.round(got.picture.width * ratio), h = Math.round(got.picture.height * ratio);
+  const stageW = Math.round(got.stage.width * ratio), stageH = Math.round(got.stage.height * ratio);
+  check(h === Math.floor((w * 3) / 4), `${name}: the picture is ${w} x ${h} device pixels, not 4:3`);
+  check(w >= viewport.least, `${name}: the picture is ${w} wide, less than ${viewport.least}`);
+  // Up to a few device pixels less, for a size of whole CSS pixels.
+  check(w >= stageW - 8 || h >= stageH - 8, `${name}: the picture ${w} x ${h} leaves room in ${stageW} x ${stageH}`);
+  check(got.scroll[0] <= viewport.width && got.scroll[1] <= viewport.height, `${name}: the page scrolls (${got.scroll})`);
+  const below = got.side.top >= got.picture.bottom - 0.01;
+  const beside = got.side.left >= got.picture.right - 0.01;
+  check(below || beside, `${name}: the panel overlaps the picture`);
+  if (viewport.below) check(below, `${name}: the panel is not below the picture`);
+  check(got.side.right <= viewport.width + 0.01 && got.side.bottom <= viewport.height + 0.01, `${name}: the panel goes off the screen`);
+  // The whole screen, cut to the picture here: a screenshot's own cut is
+  // in whole CSS pixels.
+  const screen = readPng(Buffer.from(await driver.page.screenshot()));
+  const x0 = Math.round(got.picture.x * ratio), y0 = Math.round(got.picture.y * ratio);
+  const shot = { width: Math.min(w, screen.width - x0), height: Math.min(h, screen.height - y0) };
+  shot.rgb = Buffer.alloc(3 * shot.width * shot.height);
+  for (let y = 0; y < shot.height; ++y)
+    screen.rgb.copy(shot.rgb, 3 * y * shot.width, 3 * ((y0 + y) * screen.width + x0), 3 * ((y0 + y) * screen.width + x0 + shot.width));
+  const rgba = Buffer.from(await driver.page.evaluate(() => orvexPage.test.picture()), 'base64');
+  check(shot.width === w && shot.height === h, `${name}: a screenshot of ${shot.width} x ${shot.height}`);
+  const blur = blurred(shot, rgba);
+  check(blur === 0, `${name}: ${blur} device pixels blurred beyond the pixels' edges`);
+}
+
 const scripts = (names) => names.map((n) => path.join(here, 'scripts', n + '.txt'));
 const docs = [path.join(root, 'docs/title.txt'), path.join(root, 'docs/workspace.txt')];
 const tools = scripts(['draw', 'line', 'rect', 'fill', 'circle', 'flip']);
@@ -87,6 +161,33 @@ const started = Date.now();
       await driver.page.close();
     });
   }
+  for (const viewport of screens) {
+    await timed(`chromium: the workspace on a screen of ${viewport.width} x ${viewport.height}, ${viewport.deviceScaleFactor} device pixels a pixel`, async () => {
+      const { driver } = await playCase(browser, 'chromium', docs[1], { viewport });
+      await checkScreen(driver, viewport);
+      await driver.page.close();
+    });
+  }
+  await timed('chromium: the favicon is the ORVEX icon', async () => {
+    const driver = await PageDriver.open(browser, pageUrl([]), 'chromium');
+    const icons = await driver.page.evaluate(() =>
+      [...document.querySelectorAll('link[rel=icon]')].map((l) => [l.sizes.value, l.href]));
+    check(icons.length > 0, 'the page has a favicon');
+    // docs/orvex.png is the icon sprite enlarged 4 times.
+    const big = readShot(path.join(root, 'docs/orvex.png'));
+    for (const [sizes, href] of icons) {
+      const icon = readPng(Buffer.from(await (await fetch(href)).arrayBuffer()));
+      const k = big.width / icon.width;
+      let wrong = icon.width === Number(sizes.split('x')[0]) && Number.isInteger(k) ? 0 : -1;
+      for (let y = 0; y < icon.height && wrong >= 0; ++y)
+        for (let x = 0; x < icon.width; ++x) {
+          const a = 3 * (y * icon.width + x), b = 3 * (y * k * big.width + x * k);
+          if (!icon.rgb.subarray(a, a + 3).equals(big.rgb.subarray(b, b + 3))) ++wrong;
+        }
+      check(wrong === 0, `the ${sizes} favicon is docs/orvex.png's sprite (${wrong})`);
+    }
+    await driver.page.close();
+  });
   await timed('chromium: on the live clock, GO opens the workspace as orvex-replay shows it', async () => {
     const replayed = runReplay(replay, 'wait 20\nclick 160 175\nwait 1000\nview live.png\n');
     const shot = readShot(path.join(replayed.dir, 'live.png'));

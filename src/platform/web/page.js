@@ -23,6 +23,7 @@ var orvexPage = (function () {
   source.height = 200;
   const sourceContext = source.getContext('2d');
   const image = sourceContext.createImageData(320, 200);
+  const enlarged = document.createElement('canvas');
   const rgba = new Uint32Array(image.data.buffer);
   const palette = new Uint32Array(256);
   const paletteRgb = new Uint8Array(768);
@@ -35,27 +36,70 @@ var orvexPage = (function () {
       palette[i] = 0xff000000 | (bytes[3 * i + 2] << 16) | (bytes[3 * i + 1] << 8) | bytes[3 * i];
   };
 
-  // The largest 4:3 box in device pixels, a whole multiple of 320 x 240
-  // where one fits. The canvas holds the picture enlarged by whole numbers;
-  // the last step to the box, below one pixel, is the browser's smooth one.
-  function layout() {
-    const area = $('stage');
-    const ratio = window.devicePixelRatio || 1;
-    const availW = Math.max(1, Math.floor(area.clientWidth * ratio));
-    const availH = Math.max(1, Math.floor(area.clientHeight * ratio));
-    let w = Math.min(availW, Math.floor((availH * 4) / 3));
-    let h = Math.floor((w * 3) / 4);
-    const k = Math.min(Math.floor(w / 320), Math.floor(h / 240));
-    if (k >= 1) {
-      w = 320 * k;
-      h = 240 * k;
+  // The largest 4:3 box of `w` x `h` device pixels.
+  function box43(w, h) {
+    const width = Math.max(1, Math.min(w, Math.floor((h * 4) / 3)));
+    return { w: width, h: Math.max(1, Math.floor((width * 3) / 4)) };
+  }
+  // A box a few device pixels smaller where that makes its size whole CSS
+  // pixels: browsers round other sizes to units of their own, and a canvas
+  // a fraction off its pixels is scaled again, blurred.
+  function wholeCss(box, ratio) {
+    const whole = (n) => Math.abs(n / ratio - Math.round(n / ratio)) < 1e-6;
+    for (let w = box.w; w > box.w - 24 && w > 0; --w) {
+      const h = Math.floor((w * 3) / 4);
+      if (whole(w) && whole(h)) return { w, h };
     }
-    canvas.width = 320 * Math.max(1, Math.floor(w / 320));
-    canvas.height = 200 * Math.max(1, Math.floor(h / 200));
+    return box;
+  }
+  const devicePixels = (cssPx, ratio) => Math.max(1, Math.floor(cssPx * ratio + 1e-6));
+
+  // The panel goes beside the picture or below it, wherever the picture
+  // comes out larger; below, the picture takes the height it needs and the
+  // panel the rest.
+  function arrange() {
+    const body = document.body, stage = $('stage'), side = $('side');
+    const ratio = window.devicePixelRatio || 1;
+    const width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
+    stage.style.flex = '';
+    body.classList.remove('below', 'placed');
+    const beside = box43(devicePixels(width - side.getBoundingClientRect().width, ratio), devicePixels(height, ratio));
+    body.classList.add('below');
+    const room = height - side.getBoundingClientRect().height;
+    const below = box43(devicePixels(width, ratio), devicePixels(room, ratio));
+    const under = below.w > beside.w;
+    body.classList.toggle('below', under);
+    if (!under) return;
+    // The height the picture needs, where it is less than the room: half a
+    // device pixel more, as the browser rounds sizes to units of its own.
+    const need = Math.ceil((below.w * 3) / 4);
+    stage.style.flex = '0 0 ' + (need < devicePixels(room, ratio) ? (need + 0.5) / ratio : room) + 'px';
+    body.classList.add('placed');
+  }
+
+  // The picture is the largest 4:3 box in device pixels, drawn as the
+  // desktop draws it: enlarged by whole numbers (each way as far as they
+  // fit), then sampled linearly to the box, a step of less than one pixel,
+  // so the pixels stay sharp and only their edges blend. The canvas is the
+  // box's size in device pixels: the browser's own scaling filters more
+  // widely.
+  function layout() {
+    arrange();
+    const area = $('stage').getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    const availW = devicePixels(area.width, ratio);
+    const availH = devicePixels(area.height, ratio);
+    const { w, h } = wholeCss(box43(availW, availH), ratio);
+    enlarged.width = 320 * Math.max(1, Math.floor(w / 320));
+    enlarged.height = 200 * Math.max(1, Math.floor(h / 200));
+    canvas.width = w;
+    canvas.height = h;
     canvas.style.width = w / ratio + 'px';
     canvas.style.height = h / ratio + 'px';
-    canvas.style.left = Math.floor((availW - w) / 2) / ratio + 'px';
-    canvas.style.top = Math.floor((availH - h) / 2) / ratio + 'px';
+    // Whole CSS pixels from the corner: the browser places a box at a
+    // fraction of one where it likes, which would blur a column or a row.
+    canvas.style.left = Math.floor((availW - w) / 2 / ratio) + 'px';
+    canvas.style.top = Math.floor((availH - h) / 2 / ratio) + 'px';
     paint();
   }
 
@@ -68,9 +112,13 @@ var orvexPage = (function () {
   function paint() {
     for (let i = 0; i < 64000; ++i) rgba[i] = palette[indices[i]];
     sourceContext.putImageData(image, 0, 0);
+    const whole = enlarged.getContext('2d');
+    whole.imageSmoothingEnabled = false;
+    whole.drawImage(source, 0, 0, enlarged.width, enlarged.height);
     const context = canvas.getContext('2d');
-    context.imageSmoothingEnabled = false;
-    context.drawImage(source, 0, 0, canvas.width, canvas.height);
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'low';
+    context.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
   }
 
   page.present = function (pixels, immediate) {
