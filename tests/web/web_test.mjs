@@ -29,7 +29,7 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
 // Plays `scriptFile` in a page of `browser` and in orvex-replay (with the
 // files `placed`); compares every view, the beeps and the exit code.
-async function playCase(browser, kind, scriptFile, { args = [], placed = {}, page, viewport } = {}) {
+async function playCase(browser, kind, scriptFile, { args = [], placed = {}, page, viewport, before } = {}) {
   const text = fs.readFileSync(scriptFile, 'utf8');
   const script = parseScript(text);
   // The replay writes each view under a name of its own.
@@ -42,7 +42,7 @@ async function playCase(browser, kind, scriptFile, { args = [], placed = {}, pag
     const shot = readShot(path.join(replayed.dir, `view-${views++}.png`));
     const differ = differentPixels(rgba, shot);
     check(differ === 0, `${path.basename(scriptFile)} line ${e.line}, ${e.file}: ${differ} pixels differ`);
-  });
+  }, before && ((e) => before(driver, e)));
   const state = await driver.state();
   check(same(state.beeps, replayed.beeps), `${path.basename(scriptFile)}: beeps ${state.beeps} against ${replayed.beeps}`);
   check(state.exit === replayed.exit, `${path.basename(scriptFile)}: exit ${state.exit} against ${replayed.exit}`);
@@ -232,6 +232,61 @@ const started = Date.now();
     check(same((await driver.state()).files, ['web1.TPS']), 'the folder holds web1.TPS');
     check((await driver.file('web1.TPS')).equals(fs.readFileSync(path.join(replayed.dir, 'web1.TPS'))),
       'web1.TPS is byte for byte what orvex-replay saved');
+    await driver.page.close();
+  });
+  await timed('chromium: the prompt takes its own keys whatever has the focus, the browser keeps the others', async () => {
+    // Which keys the page cancels, at the prompt and after it.
+    const keys = [
+      ['Control', 'KeyL'], ['Alt', 'KeyD'], ['F6'], ['Tab'], ['Control', 'KeyF'], ['Control', 'KeyA'], ['KeyA'],
+      ['Backspace'], ['Escape'], ['Enter'],
+    ];
+    const prompt = [false, false, false, false, true, true, true, true, true, true];
+    const cancelled = async (driver) => {
+      const got = [];
+      for (const combo of keys) {
+        // The keys the prompt takes act on it: they are pressed over a
+        // list that has the focus and the line is cleared after each.
+        await driver.page.focus('#files');
+        await driver.page.evaluate(() => {
+          window.seen = null;
+          const last = (e) => {
+            if (['Control', 'Alt', 'Shift'].includes(e.key)) return;
+            window.seen = e.defaultPrevented;
+            window.removeEventListener('keydown', last);
+          };
+          window.addEventListener('keydown', last);
+        });
+        for (const k of combo) await driver.page.keyboard.down(k);
+        for (const k of [...combo].reverse()) await driver.page.keyboard.up(k);
+        got.push(await driver.page.evaluate(() => window.seen));
+      }
+      return got;
+    };
+    let atPrompt = null;
+    const { driver, replayed } = await playCase(browser, 'chromium', scripts(['prompt-focus'])[0], {
+      before: async (d, e) => {
+        if (e.kind !== 'text' || e.text !== 'C') return;
+        // Only Escape and the like, never Enter: the prompt must stay up.
+        const enter = keys.findIndex((k) => k[0] === 'Enter');
+        const saved = keys.splice(enter, 1);
+        atPrompt = await cancelled(d);
+        keys.splice(enter, 0, ...saved);
+        await d.page.keyboard.press('Escape');
+        await d.page.click('#files');
+      },
+    });
+    check(same(atPrompt, prompt.filter((_, i) => keys[i][0] !== 'Enter')), `cancelled at the prompt: ${atPrompt}`);
+    const after = await cancelled(driver);
+    check(same(after, keys.map(() => false)), `cancelled outside the prompt: ${after}`);
+    check((await driver.file('CAR.TPS')).equals(fs.readFileSync(path.join(replayed.dir, 'CAR.TPS'))), 'CAR.TPS is what orvex-replay saved');
+    // Tab leaves the picture and Shift+Tab comes back to it.
+    await driver.page.focus('#screen');
+    await driver.page.keyboard.press('Tab');
+    check(await driver.page.evaluate(() => document.activeElement.id !== 'screen'), 'Tab moves the focus out of the picture');
+    await driver.page.keyboard.down('Shift');
+    await driver.page.keyboard.press('Tab');
+    await driver.page.keyboard.up('Shift');
+    check(await driver.page.evaluate(() => document.activeElement.id === 'screen'), 'Shift+Tab brings it back');
     await driver.page.close();
   });
   await timed('chromium: Ctrl-Break at the prompt ends the program', async () => {

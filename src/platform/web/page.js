@@ -246,8 +246,8 @@ var orvexPage = (function () {
     post([2, held, 0]);
   }
   canvas.addEventListener('pointerdown', (e) => {
-    // The keys are the program's again, not the list's or a button's.
-    if (document.activeElement && document.activeElement !== document.body) document.activeElement.blur();
+    // The keys are the picture's again, not the list's or a button's.
+    canvas.focus({ preventScroll: true });
     startAudio();
     canvas.setPointerCapture(e.pointerId);
     e.preventDefault();
@@ -260,18 +260,16 @@ var orvexPage = (function () {
   window.addEventListener('blur', () => buttons(0));
 
   // ---- the keyboard -------------------------------------------------------
-  // Scan codes of the extended keys: alone, with Ctrl, Shift and Alt.
-  const extended = {
-    ArrowUp: [72, 0, 72, 0], ArrowDown: [80, 0, 80, 0], ArrowLeft: [75, 115, 75, 0], ArrowRight: [77, 116, 77, 0],
-    Home: [71, 119, 71, 0], End: [79, 117, 79, 0], PageUp: [73, 132, 73, 0], PageDown: [81, 118, 81, 0],
-    Insert: [82, 0, 82, 0], Delete: [83, 0, 83, 0],
-    F1: [59, 94, 84, 104], F2: [60, 95, 85, 105], F3: [61, 96, 86, 106], F4: [62, 97, 87, 107],
-    F5: [63, 98, 88, 108], F6: [64, 99, 89, 109], F7: [65, 100, 90, 110], F8: [66, 101, 91, 111], F9: [67, 102, 92, 112],
-    F10: [68, 103, 93, 113],
+  // The program reads the keyboard only at its name prompt: the page takes
+  // the keys there that the prompt acts on, Ctrl+Break at any time, and
+  // Alt+Enter for full screen; every other key is the browser's.
+  let keysWanted = false;
+  page.keysWanted = (on) => {
+    keysWanted = on;
   };
-  const letterScan = [30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44];
-  // Ctrl keys the browser keeps: reload, closing and opening windows.
-  const browserKeys = 'rwtnq';
+  // Ctrl letters the prompt acts on: clear (A), recall (D, F), backspace
+  // (H, S), enter (M).
+  const promptCtrl = 'adfhms';
 
   // [event] for the queue, 'full' for full screen, null for the browser.
   function keyAction(e) {
@@ -281,36 +279,35 @@ var orvexPage = (function () {
     if (e.metaKey) return null;
     if (alt && e.key === 'Enter') return 'full';
     if (ctrl && (e.code === 'Pause' || e.key === 'Cancel' || e.key === 'Pause')) return [5, 0, 0];
-    const ext = extended[e.key];
-    if (ext) {
-      const scan = alt ? ext[3] : ctrl ? ext[1] : e.shiftKey ? ext[2] : ext[0];
-      return scan ? [4, scan, 0] : [];
-    }
+    if (!keysWanted || alt) return null;
     switch (e.key) {
-      case 'Enter': return [3, ctrl ? 10 : 13, 0];
+      case 'Enter': return ctrl ? null : [3, 13, 0];
       case 'Backspace': return [3, ctrl ? 127 : 8, 0];
       case 'Escape': return [3, 27, 0];
-      case 'Tab': return e.shiftKey ? [4, 15, 0] : [3, 9, 0];
     }
-    let letter = /^[a-z]$/i.test(e.key) ? e.key.toLowerCase() : /^Key[A-Z]$/.test(e.code) ? e.code[3].toLowerCase() : '';
-    if (alt) return letter ? [4, letterScan[letter.charCodeAt(0) - 97], 0] : [];
     if (ctrl) {
-      if (e.shiftKey || browserKeys.includes(letter)) return null;
-      return letter ? [3, letter.charCodeAt(0) - 96, 0] : null;
+      const letter = /^Key[A-Z]$/.test(e.code) ? e.code[3].toLowerCase() : /^[a-z]$/i.test(e.key) ? e.key.toLowerCase() : '';
+      return !e.shiftKey && letter && promptCtrl.includes(letter) ? [3, letter.charCodeAt(0) - 96, 0] : null;
     }
     const text = [...e.key];
     if (text.length === 1) return [6, text[0].codePointAt(0), 0];
     return null;
   }
+  // Keys typed into a field of the page's own stay there.
+  const typing = (target) =>
+    target instanceof HTMLTextAreaElement || (target instanceof HTMLInputElement && target.type !== 'file') ||
+    (target instanceof HTMLElement && target.isContentEditable);
+  // While the prompt waits, its keys are its own whatever has the focus
+  // beside the picture (the list, a button).
   window.addEventListener('keydown', (e) => {
-    if (e.isComposing || e.target instanceof HTMLInputElement || e.target instanceof HTMLSelectElement) return;
+    if (e.isComposing || typing(e.target)) return;
     ++page.inputs;
     const action = keyAction(e);
     if (action === null) return;
     e.preventDefault();
     startAudio();
     if (action === 'full') fullScreen();
-    else if (action.length) post(action);
+    else post(action);
   });
 
   function fullScreen() {

@@ -32,6 +32,7 @@ EM_JS(void, orvex_console, (const char* text, int length), {
 });
 EM_JS(void, orvex_console_clear, (), { orvexPage.consoleClear(); });
 EM_JS(double, orvex_step_target, (), { return orvexPage.step.target; });
+EM_JS(void, orvex_keys_wanted, (int on), { orvexPage.keysWanted(!!on); });
 EM_ASYNC_JS(void, orvex_wait, (double ms), { await orvexPage.wait(ms); });
 EM_ASYNC_JS(void, orvex_step_wait, (double now), { await orvexPage.stepWait(now); });
 // clang-format on
@@ -169,7 +170,14 @@ void WebDevices::StepUntil(Machine& m, uint64_t until) {
 
 // ---------------------------------------------------------------------------
 
+void WebDevices::WantKeys(bool on) {
+  if (on == keysWanted_) return;
+  keysWanted_ = on;
+  orvex_keys_wanted(on ? 1 : 0);
+}
+
 void WebDevices::MouseCall(Machine& m, Registers& r) {
+  WantKeys(false);
   Service(m);
   bool read = r.ax == 3;
   if (stepped_) {
@@ -195,6 +203,7 @@ void WebDevices::MouseCall(Machine& m, Registers& r) {
 }
 
 bool WebDevices::KeyPressed(Machine& m) {
+  WantKeys(true);
   Service(m);
   if (stepped_) {
     StepUntil(m, now_);
@@ -215,6 +224,7 @@ bool WebDevices::KeyPressed(Machine& m) {
 }
 
 uint8_t WebDevices::ReadKey(Machine& m) {
+  WantKeys(true);
   Service(m);
   ++changes_;
   if (stepped_) {

@@ -69,6 +69,11 @@ class WebDevices final : public Devices {
   // until `ms` have passed when `ms` is not negative.
   void Sleep(Machine& m, double ms);
 
+  // The keyboard is read only at the name prompt, and the mouse is not
+  // called there: the page takes the keys from the first key read up to
+  // the next mouse call, and leaves them to the browser otherwise.
+  void WantKeys(bool on);
+
   // Stepped clock: stops at every input the driver has due at or before
   // `until` and takes it.
   void StepUntil(Machine& m, uint64_t until);
@@ -80,6 +85,7 @@ class WebDevices final : public Devices {
   double target_ = 0;     // the time of the driver's next input
   bool queued_ = true;    // the page may have queued input since the last look
   bool graphics_ = false;
+  bool keysWanted_ = false;
   std::optional<Shown> shown_;
   double lastPresent_ = -1e9;
   ScreenImage image_{};
