@@ -8,6 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
+import { DesktopSession, desktopMissing } from './desktop.mjs';
 import { PageDriver, launch } from './page_driver.mjs';
 import { differentPixels, parseScript, readPng, readShot, runReplay } from './replay.mjs';
 
@@ -17,7 +18,7 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 const root = path.resolve(here, '../..');
 const pageUrl = (args) => pathToFileURL(pagePath).href + '?' + ['test', ...args].map(encodeURIComponent).join('&');
 
-let failures = 0;
+let failures = 0, skipped = 0;
 const check = (ok, what) => {
   if (!ok) {
     ++failures;
@@ -136,6 +137,120 @@ async function checkScreen(driver, viewport) {
   check(blur === 0, `${name}: ${blur} device pixels blurred beyond the pixels' edges`);
 }
 
+// Fast DRAW strokes on a 60 x 40 sprite, in the page on its live clock and
+// in orvex under Xvfb at the same hand speed (screen pixels a frame of
+// 1/60 s): the stroke is in as many pieces in the page as on the desktop.
+const orvex = path.join(path.dirname(replay), 'orvex');
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const strokes = [{ perFrame: 6 }, { perFrame: 14 }];
+const stroke = { from: [15, 60], to: [225, 180], everyMs: 4 };
+// The positions of a stroke at `perFrame`, one every `everyMs`.
+function strokePoints(perFrame) {
+  const [x0, y0] = stroke.from, [x1, y1] = stroke.to;
+  const length = Math.hypot(x1 - x0, y1 - y0), step = (perFrame * stroke.everyMs * 60) / 1000;
+  const points = [];
+  for (let d = 0; d < length + step; d += step) {
+    const t = Math.min(1, d / length);
+    points.push([Math.round(x0 + t * (x1 - x0)), Math.round(y0 + t * (y1 - y0))]);
+  }
+  return points;
+}
+// The 8-connected pieces of colour in the sprite's preview (RGB, 320 x 200).
+function pieces(rgb) {
+  const lit = (x, y) => x >= 0 && y >= 0 && x < 60 && y < 40 && rgb.readUIntBE(3 * ((37 + y) * 320 + 250 + x), 3) !== 0;
+  const seen = new Set();
+  let count = 0;
+  for (let y = 0; y < 40; ++y)
+    for (let x = 0; x < 60; ++x) {
+      if (!lit(x, y) || seen.has(y * 60 + x)) continue;
+      ++count;
+      const stack = [[x, y]];
+      seen.add(y * 60 + x);
+      while (stack.length) {
+        const [cx, cy] = stack.pop();
+        for (let dy = -1; dy <= 1; ++dy)
+          for (let dx = -1; dx <= 1; ++dx)
+            if (lit(cx + dx, cy + dy) && !seen.has((cy + dy) * 60 + cx + dx)) {
+              seen.add((cy + dy) * 60 + cx + dx);
+              stack.push([cx + dx, cy + dy]);
+            }
+      }
+    }
+  return count;
+}
+// GO, NEW at 60 x 40, a colour: clicks at 1-based screen positions.
+const strokeSetUp = [[160, 175, 300], [299, 153, 700], [null, null, 600], [100, 23, 300], [20, 45, 300]];
+
+async function desktopPieces(perFrame) {
+  const session = await DesktopSession.open(orvex, ['-s']);
+  try {
+    for (const [x, y, ms] of strokeSetUp) {
+      session.run([...(x === null ? [] : [session.moveCommand(x - 1, y - 1), 'sleep', 0.15]), 'click', 1]);
+      await sleep(ms);
+    }
+    const points = strokePoints(perFrame);
+    session.run([session.moveCommand(...points[0]), 'sleep', 0.1, 'mousedown', 1,
+      ...points.slice(1).map((p) => ['sleep', stroke.everyMs / 1000, session.moveCommand(...p)]), 'mouseup', 1]);
+    await sleep(500);
+    return pieces(session.picture());
+  } finally {
+    session.close();
+  }
+}
+
+async function pagePieces(browser, kind, perFrame) {
+  const driver = await PageDriver.open(browser, pathToFileURL(pagePath).href + '?-s', kind, { width: 1366, height: 768 });
+  await driver.page.waitForFunction(() => orvexPage.test.frames() > 0);
+  for (const [x, y, ms] of strokeSetUp) {
+    if (x !== null) await driver.move(x, y);
+    await driver.button(true, 'left');
+    await driver.button(false, 'left');
+    await sleep(ms);
+  }
+  const client = ([x, y]) => [driver.box.left + ((x + 0.5) * driver.box.width) / 320, driver.box.top + ((y + 0.5) * driver.box.height) / 200];
+  const points = strokePoints(perFrame);
+  await driver.page.mouse.move(...client(points[0]));
+  await sleep(100);
+  await driver.page.mouse.down();
+  // Each position sent at its time, as a mouse sends it, not waiting for
+  // the browser to take the one before: a browser takes motion once a frame.
+  const start = Date.now(), sent = [];
+  for (let i = 1; i < points.length; ++i) {
+    const due = start + i * stroke.everyMs;
+    if (Date.now() < due) await sleep(due - Date.now());
+    sent.push(driver.page.mouse.move(...client(points[i])));
+  }
+  await Promise.all(sent);
+  await driver.page.mouse.up();
+  await driver.page.waitForFunction(() => orvexPage.queue.length === 0);
+  await sleep(500);
+  const rgba = Buffer.from(await driver.page.evaluate(() => orvexPage.test.picture()), 'base64');
+  const rgb = Buffer.alloc(320 * 200 * 3);
+  for (let i = 0; i < 64000; ++i) rgba.copy(rgb, 3 * i, 4 * i, 4 * i + 3);
+  check(driver.errors.length === 0, `page errors ${driver.errors}`);
+  await driver.page.close();
+  return pieces(rgb);
+}
+
+async function strokeCases(browser, kind) {
+  const missing = desktopMissing(orvex);
+  for (const { perFrame } of strokes) {
+    const name = `${kind}: a DRAW stroke at ${perFrame} screen pixels a frame is in as many pieces as on the desktop`;
+    if (missing) {
+      console.log(`skip ${name}: ${missing}`);
+      ++skipped;
+      continue;
+    }
+    await timed(name, async () => {
+      const desktop = await desktopPieces(perFrame);
+      const page = await pagePieces(browser, kind, perFrame);
+      console.log(`     pieces: desktop ${desktop}, page ${page}`);
+      check(desktop >= 1 && page >= 1, 'both drew');
+      check(page <= desktop, `the page's stroke is in ${page} pieces, the desktop's in ${desktop}`);
+    });
+  }
+}
+
 const scripts = (names) => names.map((n) => path.join(here, 'scripts', n + '.txt'));
 const docs = [path.join(root, 'docs/title.txt'), path.join(root, 'docs/workspace.txt')];
 const tools = scripts(['draw', 'line', 'rect', 'fill', 'circle', 'flip']);
@@ -188,6 +303,7 @@ const started = Date.now();
     }
     await driver.page.close();
   });
+  await strokeCases(browser, 'chromium');
   await timed('chromium: on the live clock, GO opens the workspace as orvex-replay shows it', async () => {
     const replayed = runReplay(replay, 'wait 20\nclick 160 175\nwait 1000\nview live.png\n');
     const shot = readShot(path.join(replayed.dir, 'live.png'));
@@ -387,6 +503,7 @@ await timed('chromium: Upload puts a sprite from the disk in the folder byte for
       await driver.page.close();
     });
   }
+  await strokeCases(browser, 'firefox');
   await browser.close();
 }
 await timed('firefox: a saved sprite survives a restart of the browser', async () => {
@@ -401,5 +518,5 @@ await timed('firefox: a saved sprite survives a restart of the browser', async (
   await browser.close();
 });
 
-console.log(`web tests: ${failures ? failures + ' failed' : 'all passed'} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+console.log(`web tests: ${failures ? failures + ' failed' : 'all passed'}${skipped ? `, ${skipped} skipped` : ''} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 process.exit(failures ? 1 : 0);

@@ -227,17 +227,30 @@ var orvexPage = (function () {
   // ---- the pointer --------------------------------------------------------
   // Every motion is passed on, also one to the pixel the pointer was at:
   // the program may have moved its pointer since. A button alone moves
-  // nothing.
+  // nothing. The browser hands the page one motion a frame; the positions
+  // it saw between (its coalesced events) are passed on too, in order, so
+  // that a fast stroke reaches the program as a desktop's does.
   let lastX = -1, lastY = -1, lastButtons = 0;
   page.inputs = 0;
-  function pointer(e) {
-    ++page.inputs;
+  function screenPoint(e) {
     const box = canvas.getBoundingClientRect();
-    const x = Math.min(319, Math.max(0, Math.floor(((e.clientX - box.left) * 320) / box.width)));
-    const y = Math.min(199, Math.max(0, Math.floor(((e.clientY - box.top) * 200) / box.height)));
-    if (e.type === 'pointermove' || x !== lastX || y !== lastY) post([1, x, y]);
+    return [
+      Math.min(319, Math.max(0, Math.floor(((e.clientX - box.left) * 320) / box.width))),
+      Math.min(199, Math.max(0, Math.floor(((e.clientY - box.top) * 200) / box.height))),
+    ];
+  }
+  function moveTo([x, y], always) {
+    if (always || x !== lastX || y !== lastY) post([1, x, y]);
     lastX = x;
     lastY = y;
+  }
+  function pointer(e) {
+    ++page.inputs;
+    if (e.type === 'pointermove') {
+      const seen = e.getCoalescedEvents ? e.getCoalescedEvents() : [];
+      for (const between of seen.slice(0, -1)) moveTo(screenPoint(between), false);
+    }
+    moveTo(screenPoint(e), e.type === 'pointermove');
     buttons(e.buttons & 7);
   }
   function buttons(held) {

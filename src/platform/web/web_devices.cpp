@@ -64,7 +64,14 @@ bool WebDevices::Drain(Machine& m) {
       case kMove: {
         int x = m.mouse.x, y = m.mouse.y;
         MouseDeviceMoveTo(m.mouse, 2 * a + 1, b);
-        if (m.mouse.x != x || m.mouse.y != y) ++changes_;
+        if (m.mouse.x == x && m.mouse.y == y) break;
+        ++changes_;
+        // Each position the page saw is one the program reads: a stroke
+        // drawn fast is as whole as the hand drew it.
+        if (!stepped_) {
+          queued_ = true;
+          return true;
+        }
         break;
       }
       case kButtons: {

@@ -59,8 +59,9 @@ class WebDevices final : public Devices {
   // Takes the input so far, follows graphics mode and the changed flag,
   // and presents when a frame is due.
   void Service(Machine& m);
-  // True when an event changed the buttons: the rest waits for the next
-  // call, so that a press and its release never meet in one poll.
+  // True when an event moved the pointer or changed the buttons: the rest
+  // waits for the next call, so that every position is read and a press
+  // and its release never meet in one poll.
   bool Drain(Machine& m);
   Shown Current(const Machine& m) const;
   bool Pending(const Machine& m) const;
