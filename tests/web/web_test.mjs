@@ -493,6 +493,24 @@ const started = Date.now();
     check(await driver.page.evaluate(() => document.activeElement.id === 'screen'), 'Shift+Tab brings it back');
     await driver.page.close();
   });
+  await timed('chromium: in full screen Escape reaches the prompt and full screen stays', async () => {
+    let full = false;
+    const { driver } = await playCase(browser, 'chromium', scripts(['files'])[0], {
+      args: ['-s'],
+      before: async (d, e) => {
+        if (full || e.kind !== 'key' || e.name !== 'esc') return;
+        full = true;
+        await d.page.click('#full');
+        await d.page.waitForFunction(() => document.fullscreenElement !== null);
+        d.box = await d.page.evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());
+        d.last = null;
+      },
+    });
+    check(full, 'the page went full screen');
+    check(await driver.page.evaluate(() => document.fullscreenElement !== null), 'still in full screen after Escape');
+    check(await driver.page.evaluate(() => document.getElementById('fullnote').hidden), 'no note: the browser lets the page have Escape');
+    await driver.page.close();
+  });
   await timed('chromium: Ctrl-Break at the prompt ends the program', async () => {
     const { driver } = await playCase(browser, 'chromium', scripts(['break'])[0]);
     await driver.page.close();
@@ -592,6 +610,15 @@ await timed('chromium: Upload puts a sprite from the disk in the folder byte for
     });
   }
   await strokeCases(browser, 'firefox');
+  await timed('firefox: in full screen the page says that Escape only leaves it', async () => {
+    const driver = await PageDriver.open(browser, pageUrl([]), 'firefox');
+    await driver.page.click('#full');
+    await driver.page.waitForFunction(() => document.fullscreenElement !== null);
+    await driver.page.waitForFunction(() => !document.getElementById('fullnote').hidden);
+    const note = await driver.page.evaluate(() => document.getElementById('fullnote').textContent);
+    check(note === 'Escape leaves full screen in this browser; the program does not get it.', `the note: ${note}`);
+    await driver.page.close();
+  });
   await browser.close();
 }
 await timed('firefox: a saved sprite survives a restart of the browser', async () => {
