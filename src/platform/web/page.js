@@ -29,11 +29,13 @@ var orvexPage = (function () {
   const paletteRgb = new Uint8Array(768);
   let indices = new Uint8Array(64000);
   let framePending = false;
+  let paintAll = true;
 
   page.setPalette = function (bytes) {
     paletteRgb.set(bytes);
     for (let i = 0; i < 256; ++i)
       palette[i] = 0xff000000 | (bytes[3 * i + 2] << 16) | (bytes[3 * i + 1] << 8) | bytes[3 * i];
+    paintAll = true;
   };
 
   // The largest 4:3 box of `w` x `h` device pixels.
@@ -100,25 +102,55 @@ var orvexPage = (function () {
     // fraction of one where it likes, which would blur a column or a row.
     canvas.style.left = Math.floor((availW - w) / 2 / ratio) + 'px';
     canvas.style.top = Math.floor((availH - h) / 2 / ratio) + 'px';
-    paint();
+    paint(true);
   }
 
   // A frame of the program: the picture it presented.
   function draw() {
     framePending = false;
     paint();
-    if (!page.frames++) page.firstFrame = performance.now();
+    // For the benchmark: the first frame's time and the last one's.
+    page.frameAt = performance.now();
+    if (!page.frames++) page.firstFrame = page.frameAt;
   }
-  function paint() {
-    for (let i = 0; i < 64000; ++i) rgba[i] = palette[indices[i]];
-    sourceContext.putImageData(image, 0, 0);
+  // Only the rectangle that changed since the last frame is drawn again (a
+  // moving pointer is a few pixels); a new layout draws it all.
+  const painted = new Uint8Array(64000);
+  function paint(everything) {
+    const all = everything || paintAll;
+    paintAll = false;
+    let x0 = 320, y0 = 200, x1 = -1, y1 = -1;
+    for (let y = 0; y < 200; ++y)
+      for (let x = 0, i = y * 320; x < 320; ++x, ++i)
+        if (all || indices[i] !== painted[i]) {
+          rgba[i] = palette[indices[i]];
+          if (x < x0) x0 = x;
+          if (x > x1) x1 = x;
+          if (y < y0) y0 = y;
+          y1 = y;
+        }
+    if (x1 < 0) return;
+    painted.set(indices);
+    const w = x1 - x0 + 1, h = y1 - y0 + 1;
+    sourceContext.putImageData(image, 0, 0, x0, y0, w, h);
+    const kx = enlarged.width / 320, ky = enlarged.height / 200;
     const whole = enlarged.getContext('2d');
     whole.imageSmoothingEnabled = false;
-    whole.drawImage(source, 0, 0, enlarged.width, enlarged.height);
+    whole.drawImage(source, x0, y0, w, h, x0 * kx, y0 * ky, w * kx, h * ky);
+    // The last step blends each pixel with its neighbours: one more pixel
+    // around the change, drawn through a clip from the whole picture.
+    const sx = canvas.width / 320, sy = canvas.height / 200;
+    const left = Math.floor(Math.max(0, x0 - 1) * sx), top = Math.floor(Math.max(0, y0 - 1) * sy);
+    const right = Math.ceil(Math.min(320, x1 + 2) * sx), bottom = Math.ceil(Math.min(200, y1 + 2) * sy);
     const context = canvas.getContext('2d');
+    context.save();
+    context.beginPath();
+    context.rect(left, top, right - left, bottom - top);
+    context.clip();
     context.imageSmoothingEnabled = true;
     context.imageSmoothingQuality = 'low';
     context.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
+    context.restore();
   }
 
   page.present = function (pixels, immediate) {
