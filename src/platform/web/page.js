@@ -155,7 +155,8 @@ var orvexPage = (function () {
 
   page.present = function (pixels, immediate) {
     indices.set(pixels);
-    if (immediate) draw();
+    // The first picture goes up at once, not at the next frame.
+    if (immediate || !page.frames) draw();
     else if (!framePending) {
       framePending = true;
       requestAnimationFrame(draw);
