@@ -3,10 +3,9 @@
 // orvex in a folder of its own, both ended and removed by close().
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 
-import { readPng } from './replay.mjs';
+import { readPng, tempDir } from './replay.mjs';
 
 const tools = ['/usr/bin/Xvfb', '/usr/bin/xdotool', '/usr/bin/import'];
 
@@ -29,7 +28,7 @@ export class DesktopSession {
   }
 
   async start(orvex, args) {
-    this.dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-desktop-'));
+    this.dir = tempDir('desktop');
     this.server = spawn(tools[0], ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
       stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
     });

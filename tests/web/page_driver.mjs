@@ -1,14 +1,13 @@
 // Plays orvex-replay scripts into the web page through the browser's own
 // input events, on the page's stepped clock.
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
+
+import { tempDir } from './replay.mjs';
 
 const flags = ['--no-sandbox', '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync'];
 
 export async function launch(puppeteer, kind, profile) {
-  const userDataDir = profile || fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-profile-'));
+  const userDataDir = profile || tempDir('profile');
   if (kind === 'firefox')
     return puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, userDataDir });
   return puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, userDataDir, args: flags });

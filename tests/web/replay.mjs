@@ -6,6 +6,18 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
+// A folder of its own in /tmp for a test, removed when the process ends,
+// whether the tests pass or fail.
+const made = [];
+process.on('exit', () => {
+  for (const dir of made) fs.rmSync(dir, { recursive: true, force: true });
+});
+export function tempDir(name) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `orvex-web-${name}-`));
+  made.push(dir);
+  return dir;
+}
+
 // The events of a script, as orvex-replay times them.
 export function parseScript(text) {
   const events = [];
@@ -52,7 +64,7 @@ export function parseScript(text) {
 // Runs orvex-replay on `script` in a fresh directory holding `placed`
 // ({name: bytes}); returns the directory, the status and the beeps.
 export function runReplay(replay, script, args = [], placed = {}) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-replay-'));
+  const dir = tempDir('replay');
   for (const [name, bytes] of Object.entries(placed)) fs.writeFileSync(path.join(dir, name), bytes);
   fs.writeFileSync(path.join(dir, 'script.txt'), script);
   let status = 0;

@@ -4,13 +4,12 @@
 //
 // node web_test.mjs PUPPETEER_DIR PAGE ORVEX_REPLAY
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { DesktopSession, desktopMissing } from './desktop.mjs';
 import { PageDriver, launch } from './page_driver.mjs';
-import { differentPixels, parseScript, readPng, readShot, runReplay } from './replay.mjs';
+import { differentPixels, parseScript, readPng, readShot, runReplay, tempDir } from './replay.mjs';
 
 const [puppeteerDir, pagePath, replay] = process.argv.slice(2).map((p) => path.resolve(p));
 const { default: puppeteer } = await import(pathToFileURL(path.join(puppeteerDir, 'lib/esm/puppeteer/puppeteer-core.js')));
@@ -537,7 +536,7 @@ const started = Date.now();
 
 // ---- files across browser restarts, Upload and Download --------------------
 await timed('chromium: a saved sprite survives a restart of the browser, a fresh profile lacks it', async () => {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-profile-'));
+  const profile = tempDir('profile');
   let browser = await launch(puppeteer, 'chromium', profile);
   const saved = await playCase(browser, 'chromium', scripts(['keep-save'])[0]);
   const keep = fs.readFileSync(path.join(saved.replayed.dir, 'KEEP.TPS'));
@@ -550,7 +549,7 @@ await timed('chromium: a saved sprite survives a restart of the browser, a fresh
   check((await again.driver.file('KEEP.TPS')).equals(keep), 'KEEP.TPS is byte for byte what orvex-replay saved');
 
   // Download: the file on disk is the file of the folder.
-  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-downloads-'));
+  const downloads = tempDir('downloads');
   const cdp = await again.driver.page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await again.driver.page.select('#files', 'KEEP.TPS');
@@ -586,7 +585,7 @@ await timed('chromium: Upload puts a sprite from the disk in the folder byte for
   const browser = await launch(puppeteer, 'chromium');
   const source = runReplay(replay, fs.readFileSync(scripts(['keep-save'])[0], 'utf8'));
   const bytes = fs.readFileSync(path.join(source.dir, 'KEEP.TPS'));
-  const upload = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-upload-')), 'UP.tps');
+  const upload = path.join(tempDir('upload'), 'UP.tps');
   fs.writeFileSync(upload, bytes);
   const driver = await PageDriver.open(browser, pageUrl([]), 'chromium');
   const [chooser] = await Promise.all([driver.page.waitForFileChooser(), driver.page.click('#upload')]);
@@ -622,7 +621,7 @@ await timed('chromium: Upload puts a sprite from the disk in the folder byte for
   await browser.close();
 }
 await timed('firefox: a saved sprite survives a restart of the browser', async () => {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-profile-'));
+  const profile = tempDir('profile');
   let browser = await launch(puppeteer, 'firefox', profile);
   const saved = await playCase(browser, 'firefox', scripts(['keep-save'])[0]);
   const keep = fs.readFileSync(path.join(saved.replayed.dir, 'KEEP.TPS'));

@@ -193,9 +193,10 @@ var orvexPage = (function () {
     page.queue.push(event);
     if (wake) wake();
   }
-  // Resolves at the next input, or after `ms` when it is not negative.
-  page.wait = function (ms) {
-    if (page.queue.length) return Promise.resolve();
+  // Resolves at the next input, or after `ms` when it is not negative;
+  // at once when input is queued, unless only `fresh` input counts.
+  page.wait = function (ms, fresh) {
+    if (page.queue.length && !fresh) return Promise.resolve();
     return new Promise((resolve) => {
       let timer = null;
       wake = () => {

@@ -33,7 +33,11 @@ EM_JS(void, orvex_console, (const char* text, int length), {
 EM_JS(void, orvex_console_clear, (), { orvexPage.consoleClear(); });
 EM_JS(double, orvex_step_target, (), { return orvexPage.step.target; });
 EM_JS(void, orvex_keys_wanted, (int on), { orvexPage.keysWanted(!!on); });
-EM_ASYNC_JS(void, orvex_wait, (double ms), { await orvexPage.wait(ms); });
+EM_JS(int, orvex_peek_event, (), {
+  const e = orvexPage.queue[0];
+  return e ? e[0] : 0;
+});
+EM_ASYNC_JS(void, orvex_wait, (double ms, int fresh), { await orvexPage.wait(ms, !!fresh); });
 EM_ASYNC_JS(void, orvex_step_wait, (double now), { await orvexPage.stepWait(now); });
 // clang-format on
 
@@ -53,13 +57,20 @@ WebDevices::WebDevices(bool stepped) : stepped_(stepped) {
   orvex_palette(&kDefaultPalette[0].r);
 }
 
-bool WebDevices::Drain(Machine& m) {
+bool WebDevices::Drain(Machine& m, bool reading) {
   // The page's handlers run only while the program waits, so the queue can
   // have grown only since the last wait.
   if (!queued_) return false;
   queued_ = false;
   int a = 0, b = 0;
-  for (int kind; (kind = orvex_next_event(&a, &b)) != kNone;) {
+  for (int kind;;) {
+    // A motion waits for the next mouse or key read: one taken by a call
+    // in between (a hide, a delay) is a position no read sees.
+    if (!stepped_ && !reading && orvex_peek_event() == kMove) {
+      queued_ = true;
+      return false;
+    }
+    if ((kind = orvex_next_event(&a, &b)) == kNone) break;
     switch (kind) {
       case kMove: {
         int x = m.mouse.x, y = m.mouse.y;
@@ -114,7 +125,7 @@ bool WebDevices::Drain(Machine& m) {
   return false;
 }
 
-void WebDevices::Service(Machine& m) {
+void WebDevices::Service(Machine& m, bool reading) {
   if (m.screen.graphicsMode != graphics_) {
     graphics_ = m.screen.graphicsMode;
     orvex_graphics(graphics_ ? 1 : 0);
@@ -127,7 +138,7 @@ void WebDevices::Service(Machine& m) {
     orvex_changed(changed ? 1 : 0);
   }
   if (stepped_) return;
-  Drain(m);
+  Drain(m, reading);
   if (Pending(m) && emscripten_get_now() - lastPresent_ >= kFrameMs) Present(m);
 }
 
@@ -151,10 +162,10 @@ void WebDevices::Present(Machine& m) {
   lastPresent_ = emscripten_get_now();
 }
 
-void WebDevices::Sleep(Machine& m, double ms) {
+void WebDevices::Sleep(Machine& m, double ms, bool fresh) {
   // The picture as it stands goes to the next frame before the wait.
   if (Pending(m)) Present(m);
-  orvex_wait(ms);
+  orvex_wait(ms, fresh ? 1 : 0);
   queued_ = true;
 }
 
@@ -166,7 +177,7 @@ void WebDevices::StepWait(double now) {
 
 void WebDevices::StepUntil(Machine& m, uint64_t until) {
   for (;;) {
-    Drain(m);
+    Drain(m, true);
     if (target_ > static_cast<double>(until)) return;
     // Before the first stop the driver may have named its time already.
     target_ = orvex_step_target();
@@ -185,8 +196,8 @@ void WebDevices::WantKeys(bool on) {
 
 void WebDevices::MouseCall(Machine& m, Registers& r) {
   WantKeys(false);
-  Service(m);
   bool read = r.ax == 3;
+  Service(m, read);
   if (stepped_) {
     StepUntil(m, now_);
     MouseInterrupt(m.mouse, r);
@@ -203,7 +214,7 @@ void WebDevices::MouseCall(Machine& m, Registers& r) {
   Poll now{answer.bx, answer.cx, answer.dx, changes_, m.screen.generation};
   if (lastRead_ && *lastRead_ == now) {
     Sleep(m, -1);
-    Drain(m);
+    Drain(m, true);
   }
   MouseInterrupt(m.mouse, r);
   lastRead_ = Poll{r.bx, r.cx, r.dx, changes_, m.screen.generation};
@@ -211,7 +222,7 @@ void WebDevices::MouseCall(Machine& m, Registers& r) {
 
 bool WebDevices::KeyPressed(Machine& m) {
   WantKeys(true);
-  Service(m);
+  Service(m, true);
   if (stepped_) {
     StepUntil(m, now_);
     ++now_;
@@ -220,7 +231,7 @@ bool WebDevices::KeyPressed(Machine& m) {
   Poll now{0, 0, 0, changes_, m.screen.generation};
   if (m.keys.buffer.empty() && lastKeyPoll_ && *lastKeyPoll_ == now) {
     Sleep(m, -1);
-    Drain(m);
+    Drain(m, true);
   }
   bool waiting = !m.keys.buffer.empty();
   if (waiting)
@@ -232,7 +243,7 @@ bool WebDevices::KeyPressed(Machine& m) {
 
 uint8_t WebDevices::ReadKey(Machine& m) {
   WantKeys(true);
-  Service(m);
+  Service(m, true);
   ++changes_;
   if (stepped_) {
     StepUntil(m, now_);
@@ -240,12 +251,12 @@ uint8_t WebDevices::ReadKey(Machine& m) {
     while (m.keys.buffer.empty() && !m.keys.breakPending) {
       if (std::isfinite(target_)) now_ = std::max(now_, static_cast<uint64_t>(target_));
       StepWait(static_cast<double>(now_));
-      Drain(m);
+      Drain(m, true);
     }
   } else {
     while (m.keys.buffer.empty() && !m.keys.breakPending) {
       Sleep(m, -1);
-      Drain(m);
+      Drain(m, true);
     }
   }
   if (m.keys.buffer.empty()) return 0;
@@ -266,7 +277,9 @@ void WebDevices::Delay(Machine& m, uint32_t ms) {
   for (;;) {
     double now = emscripten_get_now();
     if (now >= deadline) break;
-    Sleep(m, deadline - now);
+    // Only new input ends the wait early: a motion left for the next read
+    // does not.
+    Sleep(m, deadline - now, true);
     Service(m);
   }
   ++changes_;
