@@ -1,6 +1,9 @@
-// Figures of the web page in headless Chromium: its size, the time to the
-// first title pixels, the CPU it takes idle and while the pointer moves, the
-// frames it presents, and the speed of the program in wasm against native.
+// Figures of the web page in headless Chromium, beside those of a trivial
+// page that draws a 320 x 200 picture on a canvas at each pointer move: its
+// size, the time to the first title pixels, the CPU it takes and the frames
+// it presents idle and while the pointer moves, the time from a pointer move
+// to the frame that shows it, and the speed of the program in wasm against
+// native.
 //
 // node web_bench.mjs PUPPETEER_DIR PAGE ORVEX_REPLAY
 import { execFileSync } from 'node:child_process';
@@ -47,63 +50,106 @@ function cpuSeconds(pid) {
   return total;
 }
 
+// The frames a page has drawn and the time of the last, for both pages.
+const frameCount = () => (typeof orvexPage === 'undefined' ? window.trivialFrames || 0 : orvexPage.frames);
+const frameTime = () => (typeof orvexPage === 'undefined' ? window.frameAt : orvexPage.frameAt);
+
 async function measure(browser, page, seconds, during) {
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
   const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-  const frames0 = await page.evaluate(() => (typeof orvexPage === 'undefined' ? 0 : orvexPage.frames));
+  const frames0 = await page.evaluate(frameCount);
   const cpu0 = cpuSeconds(browser.process().pid), task0 = await task(), t0 = Date.now();
   await (during ? during(seconds) : sleep(seconds * 1000));
   const elapsed = (Date.now() - t0) / 1000;
   const cpu = (cpuSeconds(browser.process().pid) - cpu0) / elapsed;
   const main = ((await task()) - task0) / elapsed;
-  const frames = ((await page.evaluate(() => (typeof orvexPage === 'undefined' ? 0 : orvexPage.frames))) - frames0) / elapsed;
+  const frames = ((await page.evaluate(frameCount)) - frames0) / elapsed;
   await cdp.detach();
   return { cpu: (100 * cpu).toFixed(1) + ' %', main: (100 * main).toFixed(2) + ' %', frames: frames.toFixed(1) + '/s' };
 }
+
+// The time from a pointer move (its event's time stamp) to the frame drawn
+// after it, median of 30 moves 100 ms apart.
+async function moveToFrame(page, box) {
+  await page.evaluate(() => {
+    window.moves = [];
+    window.addEventListener('pointermove', (e) => window.moves.push(e.timeStamp), { capture: true });
+  });
+  const delays = [];
+  for (let i = 0; i < 30; ++i) {
+    const frames = await page.evaluate(frameCount);
+    await page.mouse.move(box.left + box.width * (0.3 + 0.01 * i), box.top + box.height * (0.4 + (i % 2) * 0.05));
+    await page.waitForFunction((n) => (typeof orvexPage === 'undefined' ? window.trivialFrames || 0 : orvexPage.frames) > n, { polling: 'raf' }, frames);
+    delays.push(await page.evaluate((at) => (typeof orvexPage === 'undefined' ? window.frameAt : orvexPage.frameAt) - window.moves.at(-1), 0));
+    await sleep(100);
+  }
+  return median(delays).toFixed(1) + ' ms';
+}
+
+// The trivial page: a 320 x 200 canvas shown at 960 x 600, drawn anew with
+// putImageData at load and at each pointer move.
+const trivialUrl =
+  'data:text/html,' +
+  encodeURIComponent(`<!doctype html><body style="margin:0;background:#000">
+<canvas id="c" width="320" height="200" style="width:960px;height:600px"></canvas><script>
+const c = document.getElementById('c').getContext('2d'), image = c.createImageData(320, 200);
+window.trivialFrames = 0;
+function draw(v) {
+  for (let i = 0; i < image.data.length; i += 4) { image.data[i] = (i >> 2) % 320 ^ v; image.data[i + 3] = 255; }
+  c.putImageData(image, 0, 0);
+  window.frameAt = performance.now();
+  if (!window.trivialFrames++) window.firstFrame = window.frameAt;
+}
+draw(0);
+addEventListener('pointermove', (e) => draw(e.clientX & 255));
+</script>`);
 
 const html = fs.readFileSync(pagePath);
 console.log(`page: ${html.length} bytes, ${zlib.gzipSync(html, { level: 9 }).length} gzipped`);
 
 const browser = await launch(puppeteer, 'chromium');
-{
+const circle = (page, box) => async (seconds) => {
+  const end = Date.now() + seconds * 1000;
+  for (let i = 0; Date.now() < end; ++i) {
+    const a = i / 20;
+    await page.mouse.move(box.left + box.width * (0.5 + 0.3 * Math.cos(a)), box.top + box.height * (0.5 + 0.3 * Math.sin(a)));
+    await sleep(10);
+  }
+};
+for (const [name, address] of [['trivial page', trivialUrl], ['ORVEX', url]]) {
   const starts = [];
   for (let i = 0; i < 5; ++i) {
     const page = await browser.newPage();
-    await page.goto(url);
-    await page.waitForFunction(() => orvexPage.frames > 0);
-    starts.push(await page.evaluate(() => orvexPage.firstFrame));
+    await page.goto(address);
+    await page.waitForFunction(frameCount);
+    starts.push(await page.evaluate(() => (typeof orvexPage === 'undefined' ? window.firstFrame : orvexPage.firstFrame)));
     await page.close();
   }
-  console.log(`start to the first title pixels: ${median(starts).toFixed(0)} ms (median of 5, from navigation)`);
+  console.log(`${name}: start to the first title pixels: ${median(starts).toFixed(0)} ms (median of 5, from navigation)`);
 }
 {
-  const circle = (page, box) => async (seconds) => {
-    const end = Date.now() + seconds * 1000;
-    for (let i = 0; Date.now() < end; ++i) {
-      const a = i / 20;
-      await page.mouse.move(box.left + box.width * (0.5 + 0.3 * Math.cos(a)), box.top + box.height * (0.5 + 0.3 * Math.sin(a)));
-      await sleep(10);
-    }
-  };
-  const empty = await browser.newPage();
-  await empty.setViewport({ width: 900, height: 520 });
-  await empty.goto('data:text/html,<p>empty</p>');
+  const trivial = await browser.newPage();
+  await trivial.setViewport({ width: 900, height: 520 });
+  await trivial.goto(trivialUrl);
   await sleep(1000);
-  console.log('idle, an empty page:', await measure(browser, empty, 5));
-  console.log('pointer moving over an empty page, 100 moves/s:', await measure(browser, empty, 5, circle(empty, { left: 0, top: 0, width: 640, height: 480 })));
-  await empty.close();
+  const box = { left: 0, top: 0, width: 640, height: 480 };
+  console.log('trivial page: idle:', await measure(browser, trivial, 5));
+  console.log('trivial page: pointer moving, 100 moves/s:', await measure(browser, trivial, 5, circle(trivial, box)));
+  console.log('trivial page: pointer move to its frame:', await moveToFrame(trivial, box));
+  await trivial.close();
 
   const driver = await PageDriver.open(browser, url, 'chromium');
   await driver.page.waitForFunction(() => orvexPage.frames > 0);
   await sleep(1000);
-  console.log('idle, the title screen:', await measure(browser, driver.page, 5));
+  console.log('ORVEX: idle, the title screen:', await measure(browser, driver.page, 5));
   await driver.move(160, 175);
   await driver.button(true, 'left');
   await driver.button(false, 'left');
   await sleep(1500);
-  console.log('idle, the workspace:', await measure(browser, driver.page, 5));
-  console.log('pointer moving over the workspace, 100 moves/s:', await measure(browser, driver.page, 5, circle(driver.page, driver.box)));
+  console.log('ORVEX: idle, the workspace:', await measure(browser, driver.page, 5));
+  console.log('ORVEX: pointer moving over the workspace, 100 moves/s:', await measure(browser, driver.page, 5, circle(driver.page, driver.box)));
+  console.log('ORVEX: pointer move to its frame:', await moveToFrame(driver.page, driver.box));
   await driver.page.close();
 }
 {

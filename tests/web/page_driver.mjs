@@ -6,7 +6,7 @@ const flags = ['--no-sandbox', '--headless', '--disable-gpu', '--no-first-run', 
   '--disable-component-update', '--disable-sync'];
 
 export async function launch(puppeteer, kind, profile) {
-  const userDataDir = profile || tempDir('orvex-web-profile-');
+  const userDataDir = profile || tempDir('profile');
   if (kind === 'firefox')
     return puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, userDataDir });
   return puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, userDataDir, args: flags });
@@ -131,10 +131,11 @@ export class PageDriver {
   }
 
   // Plays the events; `view(event, rgba)` gets the page's picture at each
-  // view of the script.
-  async play(script, view) {
+  // view of the script, `before(event)` is called as each event is due.
+  async play(script, view, before) {
     for (const e of script.events) {
       await this.page.evaluate((t) => orvexPage.test.reach(t), e.time);
+      if (before) await before(e);
       if (e.kind === 'move') await this.move(e.x, e.y);
       else if (e.kind === 'press' || e.kind === 'release') await this.button(e.kind === 'press', e.button);
       else if (e.kind === 'text') await this.text(e.text);

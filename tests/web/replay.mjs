@@ -6,6 +6,18 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
+// A folder of its own in /tmp for a test, removed when the process ends,
+// whether the tests pass or fail.
+const made = [];
+process.on('exit', () => {
+  for (const dir of made) fs.rmSync(dir, { recursive: true, force: true, maxRetries: 5 });
+});
+export function tempDir(name) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `orvex-web-${name}-`));
+  made.push(dir);
+  return dir;
+}
+
 // The events of a script, as orvex-replay times them.
 export function parseScript(text) {
   const events = [];
@@ -49,23 +61,11 @@ export function parseScript(text) {
   return { events, endTime: now };
 }
 
-// A fresh directory in /tmp, removed when the tests end, also when they
-// fail.
-const made = [];
-process.on('exit', () => {
-  for (const dir of made) fs.rmSync(dir, { recursive: true, force: true, maxRetries: 5 });
-});
-export function tempDir(prefix) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
-  made.push(dir);
-  return dir;
-}
-
 // Runs orvex-replay on `script` in a fresh directory holding `placed`
 // ({name: bytes}, a directory for null: a name no file can be saved
 // under); returns the directory, the status and the beeps.
 export function runReplay(replay, script, args = [], placed = {}) {
-  const dir = tempDir('orvex-web-replay-');
+  const dir = tempDir('replay');
   for (const [name, bytes] of Object.entries(placed))
     if (bytes === null) fs.mkdirSync(path.join(dir, name));
     else fs.writeFileSync(path.join(dir, name), bytes);
@@ -82,35 +82,36 @@ export function runReplay(replay, script, args = [], placed = {}) {
   return { dir, status, beeps, exit: exit ? Number(exit[1]) : null };
 }
 
-// A shot of orvex-replay, or any 8-bit indexed PNG without interlacing:
-// its colour numbers, their RGB triples and the transparency of its
-// colours.
-export function readShot(file) {
-  const png = fs.readFileSync(file);
-  let at = 8, width = 0, height = 0, palette = null, transparency = Buffer.alloc(0);
+// An 8-bit PNG (indexed, RGB or RGBA, not interlaced): RGB triples, and for
+// an indexed one its colour numbers and the transparency of its colours.
+export function readPng(png, name = 'PNG') {
+  let at = 8, width = 0, height = 0, type = 0, palette = null, transparency = Buffer.alloc(0);
   const data = [];
   while (at < png.length) {
     const length = png.readUInt32BE(at);
-    const type = png.toString('latin1', at + 4, at + 8);
+    const kind = png.toString('latin1', at + 4, at + 8);
     const body = png.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
+    if (kind === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 3) throw new Error(`${file}: not 8-bit indexed`);
-    } else if (type === 'PLTE') palette = body;
-    else if (type === 'tRNS') transparency = body;
-    else if (type === 'IDAT') data.push(body);
+      type = body[9];
+      if (body[8] !== 8 || ![2, 3, 6].includes(type) || body[12] !== 0) throw new Error(`${name}: not an 8-bit PNG read here`);
+    } else if (kind === 'PLTE') palette = body;
+    else if (kind === 'tRNS') transparency = body;
+    else if (kind === 'IDAT') data.push(body);
     at += 12 + length;
   }
+  const bpp = { 2: 3, 3: 1, 6: 4 }[type];
+  const stride = width * bpp;
   const raw = zlib.inflateSync(Buffer.concat(data));
-  const rows = Buffer.alloc(width * height);
+  const rows = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (width + 1)];
-    for (let x = 0; x < width; ++x) {
-      const v = raw[y * (width + 1) + 1 + x];
-      const left = x > 0 ? rows[y * width + x - 1] : 0;
-      const up = y > 0 ? rows[(y - 1) * width + x] : 0;
-      const corner = x > 0 && y > 0 ? rows[(y - 1) * width + x - 1] : 0;
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; ++x) {
+      const v = raw[y * (stride + 1) + 1 + x];
+      const left = x >= bpp ? rows[y * stride + x - bpp] : 0;
+      const up = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const corner = x >= bpp && y > 0 ? rows[(y - 1) * stride + x - bpp] : 0;
       let p = 0;
       if (filter === 1) p = left;
       else if (filter === 2) p = up;
@@ -119,12 +120,20 @@ export function readShot(file) {
         const e = left + up - corner, a = Math.abs(e - left), b = Math.abs(e - up), c = Math.abs(e - corner);
         p = a <= b && a <= c ? left : b <= c ? up : corner;
       }
-      rows[y * width + x] = (v + p) & 255;
+      rows[y * stride + x] = (v + p) & 255;
     }
   }
   const rgb = Buffer.alloc(width * height * 3);
-  for (let i = 0; i < width * height; ++i) palette.copy(rgb, 3 * i, 3 * rows[i], 3 * rows[i] + 3);
-  return { width, height, rgb, indices: rows, transparency };
+  for (let i = 0; i < width * height; ++i) {
+    if (type === 3) palette.copy(rgb, 3 * i, 3 * rows[i], 3 * rows[i] + 3);
+    else rows.copy(rgb, 3 * i, bpp * i, bpp * i + 3);
+  }
+  return type === 3 ? { width, height, rgb, indices: rows, transparency } : { width, height, rgb };
+}
+
+// A shot of orvex-replay, or any PNG readPng reads, from its file.
+export function readShot(file) {
+  return readPng(fs.readFileSync(file), file);
 }
 
 // The pixels of two pictures that differ: RGBA from the page against the

@@ -7,8 +7,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
+import { DesktopSession, desktopMissing } from './desktop.mjs';
 import { PageDriver, launch } from './page_driver.mjs';
-import { differentPixels, parseScript, readShot, runReplay, tempDir } from './replay.mjs';
+import { differentPixels, parseScript, readPng, readShot, runReplay, tempDir } from './replay.mjs';
 import { serve } from './serve.mjs';
 import { pngCases, pngChunk } from './pngs.mjs';
 import { execFileSync } from 'node:child_process';
@@ -19,7 +20,7 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 const root = path.resolve(here, '../..');
 const pageUrl = (args) => pathToFileURL(pagePath).href + '?' + ['test', ...args].map(encodeURIComponent).join('&');
 
-let failures = 0;
+let failures = 0, skipped = 0;
 const check = (ok, what) => {
   if (!ok) {
     ++failures;
@@ -31,7 +32,7 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
 // Plays `scriptFile` in a page of `browser` and in orvex-replay (with the
 // files `placed`); compares every view, the beeps and the exit code.
-async function playCase(browser, kind, scriptFile, { args = [], placed = {}, page, viewport, url } = {}) {
+async function playCase(browser, kind, scriptFile, { args = [], placed = {}, page, viewport, url, before } = {}) {
   const text = fs.readFileSync(scriptFile, 'utf8');
   const script = parseScript(text);
   // The replay writes each view under a name of its own.
@@ -44,7 +45,7 @@ async function playCase(browser, kind, scriptFile, { args = [], placed = {}, pag
     const shot = readShot(path.join(replayed.dir, `view-${views++}.png`));
     const differ = differentPixels(rgba, shot);
     check(differ === 0, `${path.basename(scriptFile)} line ${e.line}, ${e.file}: ${differ} pixels differ`);
-  });
+  }, before && ((e) => before(driver, e)));
   const state = await driver.state();
   check(same(state.beeps, replayed.beeps), `${path.basename(scriptFile)}: beeps ${state.beeps} against ${replayed.beeps}`);
   check(state.exit === replayed.exit, `${path.basename(scriptFile)}: exit ${state.exit} against ${replayed.exit}`);
@@ -72,6 +73,266 @@ async function arrival(file) {
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
 }
+
+// Device pixels of the picture on screen that are neither the colour of the
+// screen pixel under their centre nor within one device pixel of an edge
+// between pixels of two colours: pixels blurred further than the last
+// smooth step may blur them.
+function blurred(shot, rgba) {
+  const colour = (sx, sy) => {
+    const p = 4 * (Math.min(199, Math.max(0, sy)) * 320 + Math.min(319, Math.max(0, sx)));
+    return (rgba[p] << 16) | (rgba[p + 1] << 8) | rgba[p + 2];
+  };
+  // The screen pixels along one axis that a device pixel's centre lies on
+  // or within one device pixel of.
+  const near = (d, size, count) => {
+    const centre = ((d + 0.5) * count) / size, edge = Math.round(centre);
+    const own = Math.floor(centre);
+    return Math.abs(d + 0.5 - (edge * size) / count) < 1 ? [edge - 1, edge] : [own];
+  };
+  let count = 0;
+  for (let y = 0; y < shot.height; ++y)
+    for (let x = 0; x < shot.width; ++x) {
+      const i = 3 * (y * shot.width + x);
+      const c = colour(Math.floor(((x + 0.5) * 320) / shot.width), Math.floor(((y + 0.5) * 200) / shot.height));
+      // A step or two of a channel is rounding, not blur.
+      if ([16, 8, 0].every((bit, k) => Math.abs(shot.rgb[i + k] - ((c >> bit) & 255)) <= 3)) continue;
+      const rows = near(y, shot.height, 200);
+      if (!near(x, shot.width, 320).some((sx) => rows.some((sy) => colour(sx, sy) !== c))) ++count;
+    }
+  return count;
+}
+
+// Six screens: the picture is the largest 4:3 box (at least `least` device
+// pixels wide), the panel beside or below it, nothing to scroll.
+const screens = [
+  { width: 1920, height: 1080, deviceScaleFactor: 1, least: 1440 },
+  { width: 1366, height: 768, deviceScaleFactor: 1, least: 1024 },
+  { width: 800, height: 600, deviceScaleFactor: 1, least: 624 },
+  { width: 768, height: 1024, deviceScaleFactor: 2, least: 1536, below: true, hasTouch: true, isMobile: true },
+  { width: 390, height: 844, deviceScaleFactor: 3, least: 1164, below: true, hasTouch: true, isMobile: true },
+  { width: 844, height: 390, deviceScaleFactor: 3, least: 1560, hasTouch: true, isMobile: true },
+];
+
+async function checkScreen(driver, viewport) {
+  const ratio = viewport.deviceScaleFactor;
+  const got = await driver.page.evaluate(() => {
+    const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+    const root = document.scrollingElement;
+    return { picture: rect('screen'), stage: rect('stage'), side: rect('side'), scroll: [root.scrollWidth, root.scrollHeight] };
+  });
+  const name = `${viewport.width} x ${viewport.height}`;
+  const w = Math.round(got.picture.width * ratio), h = Math.round(got.picture.height * ratio);
+  const stageW = Math.round(got.stage.width * ratio), stageH = Math.round(got.stage.height * ratio);
+  check(h === Math.floor((w * 3) / 4), `${name}: the picture is ${w} x ${h} device pixels, not 4:3`);
+  check(w >= viewport.least, `${name}: the picture is ${w} wide, less than ${viewport.least}`);
+  // Up to a few device pixels less, for a size of whole CSS pixels.
+  check(w >= stageW - 8 || h >= stageH - 8, `${name}: the picture ${w} x ${h} leaves room in ${stageW} x ${stageH}`);
+  check(got.scroll[0] <= viewport.width && got.scroll[1] <= viewport.height, `${name}: the page scrolls (${got.scroll})`);
+  const below = got.side.top >= got.picture.bottom - 0.01;
+  const beside = got.side.left >= got.picture.right - 0.01;
+  check(below || beside, `${name}: the panel overlaps the picture`);
+  if (viewport.below) check(below, `${name}: the panel is not below the picture`);
+  check(got.side.right <= viewport.width + 0.01 && got.side.bottom <= viewport.height + 0.01, `${name}: the panel goes off the screen`);
+  // The whole screen, cut to the picture here: a screenshot's own cut is
+  // in whole CSS pixels.
+  const screen = readPng(Buffer.from(await driver.page.screenshot()));
+  const x0 = Math.round(got.picture.x * ratio), y0 = Math.round(got.picture.y * ratio);
+  const shot = { width: Math.min(w, screen.width - x0), height: Math.min(h, screen.height - y0) };
+  shot.rgb = Buffer.alloc(3 * shot.width * shot.height);
+  for (let y = 0; y < shot.height; ++y)
+    screen.rgb.copy(shot.rgb, 3 * y * shot.width, 3 * ((y0 + y) * screen.width + x0), 3 * ((y0 + y) * screen.width + x0 + shot.width));
+  const rgba = Buffer.from(await driver.page.evaluate(() => orvexPage.test.picture()), 'base64');
+  check(shot.width === w && shot.height === h, `${name}: a screenshot of ${shot.width} x ${shot.height}`);
+  const blur = blurred(shot, rgba);
+  check(blur === 0, `${name}: ${blur} device pixels blurred beyond the pixels' edges`);
+}
+
+// Fast DRAW strokes on a 60 x 40 sprite, in the page on its live clock and
+// in orvex under Xvfb at the same hand speed (screen pixels a frame of
+// 1/60 s): the stroke is in as many pieces in the page as on the desktop.
+const orvex = path.join(path.dirname(replay), 'orvex');
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const strokes = [{ perFrame: 6 }, { perFrame: 14 }];
+const stroke = { from: [15, 60], to: [225, 180], everyMs: 4 };
+// The positions of a stroke at `perFrame`, one every `everyMs`.
+function strokePoints(perFrame) {
+  const [x0, y0] = stroke.from, [x1, y1] = stroke.to;
+  const length = Math.hypot(x1 - x0, y1 - y0), step = (perFrame * stroke.everyMs * 60) / 1000;
+  const points = [];
+  for (let d = 0; d < length + step; d += step) {
+    const t = Math.min(1, d / length);
+    points.push([Math.round(x0 + t * (x1 - x0)), Math.round(y0 + t * (y1 - y0))]);
+  }
+  return points;
+}
+// The 8-connected pieces of colour in the sprite's preview (RGB, 320 x 200).
+function pieces(rgb) {
+  const lit = (x, y) => x >= 0 && y >= 0 && x < 60 && y < 40 && rgb.readUIntBE(3 * ((37 + y) * 320 + 250 + x), 3) !== 0;
+  const seen = new Set();
+  let count = 0;
+  for (let y = 0; y < 40; ++y)
+    for (let x = 0; x < 60; ++x) {
+      if (!lit(x, y) || seen.has(y * 60 + x)) continue;
+      ++count;
+      const stack = [[x, y]];
+      seen.add(y * 60 + x);
+      while (stack.length) {
+        const [cx, cy] = stack.pop();
+        for (let dy = -1; dy <= 1; ++dy)
+          for (let dx = -1; dx <= 1; ++dx)
+            if (lit(cx + dx, cy + dy) && !seen.has((cy + dy) * 60 + cx + dx)) {
+              seen.add((cy + dy) * 60 + cx + dx);
+              stack.push([cx + dx, cy + dy]);
+            }
+      }
+    }
+  return count;
+}
+// GO, NEW at 60 x 40, a colour: clicks at 1-based screen positions.
+const strokeSetUp = [[160, 175, 300], [299, 153, 700], [null, null, 600], [100, 23, 300], [20, 45, 300]];
+
+async function desktopPieces(perFrame) {
+  const session = await DesktopSession.open(orvex, ['-s']);
+  try {
+    for (const [x, y, ms] of strokeSetUp) {
+      session.run([...(x === null ? [] : [session.moveCommand(x - 1, y - 1), 'sleep', 0.15]), 'click', 1]);
+      await sleep(ms);
+    }
+    const points = strokePoints(perFrame);
+    session.run([session.moveCommand(...points[0]), 'sleep', 0.1, 'mousedown', 1,
+      ...points.slice(1).map((p) => ['sleep', stroke.everyMs / 1000, session.moveCommand(...p)]), 'mouseup', 1]);
+    await sleep(500);
+    return pieces(session.picture());
+  } finally {
+    session.close();
+  }
+}
+
+async function pagePieces(browser, kind, perFrame) {
+  const driver = await PageDriver.open(browser, pathToFileURL(pagePath).href + '?-s', kind, { width: 1366, height: 768 });
+  await driver.page.waitForFunction(() => orvexPage.test.frames() > 0);
+  for (const [x, y, ms] of strokeSetUp) {
+    if (x !== null) await driver.move(x, y);
+    await driver.button(true, 'left');
+    await driver.button(false, 'left');
+    await sleep(ms);
+  }
+  const client = ([x, y]) => [driver.box.left + ((x + 0.5) * driver.box.width) / 320, driver.box.top + ((y + 0.5) * driver.box.height) / 200];
+  const points = strokePoints(perFrame);
+  await driver.page.mouse.move(...client(points[0]));
+  await sleep(100);
+  await driver.page.mouse.down();
+  // Each position sent at its time, as a mouse sends it, not waiting for
+  // the browser to take the one before: a browser takes motion once a frame.
+  const start = Date.now(), sent = [];
+  for (let i = 1; i < points.length; ++i) {
+    const due = start + i * stroke.everyMs;
+    if (Date.now() < due) await sleep(due - Date.now());
+    sent.push(driver.page.mouse.move(...client(points[i])));
+  }
+  await Promise.all(sent);
+  await driver.page.mouse.up();
+  await driver.page.waitForFunction(() => orvexPage.queue.length === 0);
+  await sleep(500);
+  const rgba = Buffer.from(await driver.page.evaluate(() => orvexPage.test.picture()), 'base64');
+  const rgb = Buffer.alloc(320 * 200 * 3);
+  for (let i = 0; i < 64000; ++i) rgba.copy(rgb, 3 * i, 4 * i, 4 * i + 3);
+  check(driver.errors.length === 0, `page errors ${driver.errors}`);
+  await driver.page.close();
+  return pieces(rgb);
+}
+
+async function strokeCases(browser, kind) {
+  const missing = desktopMissing(orvex);
+  for (const { perFrame } of strokes) {
+    const name = `${kind}: a DRAW stroke at ${perFrame} screen pixels a frame is in as many pieces as on the desktop`;
+    if (missing) {
+      console.log(`skip ${name}: ${missing}`);
+      ++skipped;
+      continue;
+    }
+    await timed(name, async () => {
+      const desktop = await desktopPieces(perFrame);
+      const page = await pagePieces(browser, kind, perFrame);
+      console.log(`     pieces: desktop ${desktop}, page ${page}`);
+      check(desktop >= 1 && page >= 1, 'both drew');
+      check(page <= desktop, `the page's stroke is in ${page} pieces, the desktop's in ${desktop}`);
+    });
+  }
+}
+
+// By finger, on the live clock: a tap is a click, a finger aims at the size
+// picker before it rests and chooses, a finger that rests and drags paints,
+// a second finger does nothing. Each step is [finger actions, the same in a
+// script of orvex-replay].
+const touchPath = (from, to, steps) =>
+  Array.from({ length: steps + 1 }, (_, i) => [Math.round(from[0] + ((to[0] - from[0]) * i) / steps), Math.round(from[1] + ((to[1] - from[1]) * i) / steps)]);
+const touchSteps = [
+  ['tap', [160, 175], 700],
+  ['tap', [299, 153], 900],
+  // Lands on 30 x 20, aims at 20 x 10, rests there.
+  ['aim', touchPath([120, 115], [90, 85], 6), 600],
+  ['tap', [100, 23], 600],
+  ['tap', [20, 45], 600],
+  ['drag', touchPath([30, 60], [150, 100], 30), 500],
+  // A second finger moves while the first rests.
+  ['two', touchPath([200, 60], [200, 180], 20), 500],
+  ['tap', [180, 170], 700],
+];
+function touchScript() {
+  const lines = ['wait 10'];
+  for (const [kind, at, ms] of touchSteps) {
+    if (kind === 'tap') lines.push(`click ${at[0]} ${at[1]}`);
+    else if (kind === 'aim') lines.push(`move ${at.at(-1)[0]} ${at.at(-1)[1]}`, 'wait 300', 'press left', 'wait 50', 'release left');
+    else if (kind === 'drag') lines.push(`move ${at[0][0]} ${at[0][1]}`, 'wait 300', 'press left', ...at.slice(1).map((p) => `wait 10\nmove ${p[0]} ${p[1]}`), 'release left');
+    else lines.push('move 40 150', 'wait 300', 'press left', 'wait 300', 'release left');
+    lines.push(`wait ${ms}`);
+  }
+  return lines.join('\n') + '\nview touch.png\n';
+}
+async function playTouch(driver) {
+  const cdp = await driver.page.createCDPSession();
+  const client = ([x, y], id = 0) => ({
+    x: driver.box.left + ((x - 0.5) * driver.box.width) / 320,
+    y: driver.box.top + ((y - 0.5) * driver.box.height) / 200,
+    id,
+  });
+  const send = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  for (const [kind, at, ms] of touchSteps) {
+    if (kind === 'tap') {
+      await send('touchStart', [client(at)]);
+      await send('touchEnd', []);
+    } else if (kind === 'aim') {
+      await send('touchStart', [client(at[0])]);
+      for (const p of at.slice(1)) await send('touchMove', [client(p)]);
+      await sleep(600);
+      await send('touchEnd', []);
+    } else if (kind === 'drag') {
+      await send('touchStart', [client(at[0])]);
+      await sleep(600);
+      for (const p of at.slice(1)) {
+        await send('touchMove', [client(p)]);
+        await sleep(10);
+      }
+      await send('touchEnd', []);
+    } else {
+      const first = client([40, 150]);
+      await send('touchStart', [first]);
+      await sleep(600);
+      await send('touchStart', [first, client(at[0], 1)]);
+      for (const p of at.slice(1)) {
+        await send('touchMove', [first, client(p, 1)]);
+        await sleep(10);
+      }
+      await send('touchEnd', [first]);
+      await send('touchEnd', []);
+    }
+    await sleep(ms);
+  }
+  await cdp.detach();
+}
+
 const scripts = (names) => names.map((n) => path.join(here, 'scripts', n + '.txt'));
 const docs = [path.join(root, 'docs/title.txt'), path.join(root, 'docs/workspace.txt')];
 const tools = scripts(['draw', 'line', 'rect', 'fill', 'circle', 'flip']);
@@ -94,6 +355,51 @@ const started = Date.now();
   ]) {
     await timed(`chromium: draw.txt at ${viewport.width} x ${viewport.height}, ${viewport.deviceScaleFactor} device pixels a pixel`, async () => {
       const { driver } = await playCase(browser, 'chromium', tools[0], { viewport });
+      await driver.page.close();
+    });
+  }
+  for (const viewport of screens) {
+    await timed(`chromium: the workspace on a screen of ${viewport.width} x ${viewport.height}, ${viewport.deviceScaleFactor} device pixels a pixel`, async () => {
+      const { driver } = await playCase(browser, 'chromium', docs[1], { viewport });
+      await checkScreen(driver, viewport);
+      await driver.page.close();
+    });
+  }
+  await timed('chromium: the favicon is the ORVEX icon', async () => {
+    const driver = await PageDriver.open(browser, pageUrl([]), 'chromium');
+    const icons = await driver.page.evaluate(() =>
+      [...document.querySelectorAll('link[rel=icon]')].map((l) => [l.sizes.value, l.href]));
+    check(icons.length > 0, 'the page has a favicon');
+    // docs/orvex.png is the icon sprite enlarged 4 times.
+    const big = readShot(path.join(root, 'docs/orvex.png'));
+    for (const [sizes, href] of icons) {
+      const icon = readPng(Buffer.from(await (await fetch(href)).arrayBuffer()));
+      const k = big.width / icon.width;
+      let wrong = icon.width === Number(sizes.split('x')[0]) && Number.isInteger(k) ? 0 : -1;
+      for (let y = 0; y < icon.height && wrong >= 0; ++y)
+        for (let x = 0; x < icon.width; ++x) {
+          const a = 3 * (y * icon.width + x), b = 3 * (y * k * big.width + x * k);
+          if (!icon.rgb.subarray(a, a + 3).equals(big.rgb.subarray(b, b + 3))) ++wrong;
+        }
+      check(wrong === 0, `the ${sizes} favicon is docs/orvex.png's sprite (${wrong})`);
+    }
+    await driver.page.close();
+  });
+  await strokeCases(browser, 'chromium');
+  for (const viewport of screens.filter((v) => v.hasTouch && v.width < v.height)) {
+    await timed(`chromium: by finger on a screen of ${viewport.width} x ${viewport.height}, as orvex-replay clicks and drags`, async () => {
+      const replayed = runReplay(replay, touchScript());
+      const shot = readShot(path.join(replayed.dir, 'touch.png'));
+      const driver = await PageDriver.open(browser, pathToFileURL(pagePath).href + '?-s', 'chromium', viewport);
+      await driver.page.waitForFunction(() => orvexPage.test.frames() > 0);
+      await playTouch(driver);
+      await driver.page.waitForFunction(() => orvexPage.queue.length === 0);
+      await sleep(300);
+      const rgba = Buffer.from(await driver.page.evaluate(() => orvexPage.test.picture()), 'base64');
+      const differ = differentPixels(rgba, shot);
+      check(differ === 0, `the picture after the fingers: ${differ} pixels differ`);
+      check((await driver.page.evaluate(() => visualViewport.scale)) === 1, 'the page is not zoomed');
+      check(driver.errors.length === 0, `page errors ${driver.errors}`);
       await driver.page.close();
     });
   }
@@ -143,6 +449,79 @@ const started = Date.now();
       'web1.TPS is byte for byte what orvex-replay saved');
     await driver.page.close();
   });
+  await timed('chromium: the prompt takes its own keys whatever has the focus, the browser keeps the others', async () => {
+    // Which keys the page cancels, at the prompt and after it.
+    const keys = [
+      ['Control', 'KeyL'], ['Alt', 'KeyD'], ['F6'], ['Tab'], ['Control', 'KeyF'], ['Control', 'KeyA'], ['KeyA'],
+      ['Backspace'], ['Escape'], ['Enter'],
+    ];
+    const prompt = [false, false, false, false, true, true, true, true, true, true];
+    const cancelled = async (driver) => {
+      const got = [];
+      for (const combo of keys) {
+        // The keys the prompt takes act on it: they are pressed over a
+        // list that has the focus and the line is cleared after each.
+        await driver.page.focus('#files');
+        await driver.page.evaluate(() => {
+          window.seen = null;
+          const last = (e) => {
+            if (['Control', 'Alt', 'Shift'].includes(e.key)) return;
+            window.seen = e.defaultPrevented;
+            window.removeEventListener('keydown', last);
+          };
+          window.addEventListener('keydown', last);
+        });
+        for (const k of combo) await driver.page.keyboard.down(k);
+        for (const k of [...combo].reverse()) await driver.page.keyboard.up(k);
+        got.push(await driver.page.evaluate(() => window.seen));
+      }
+      return got;
+    };
+    let atPrompt = null;
+    const { driver, replayed } = await playCase(browser, 'chromium', scripts(['prompt-focus'])[0], {
+      before: async (d, e) => {
+        if (e.kind !== 'text' || e.text !== 'C') return;
+        // Only Escape and the like, never Enter: the prompt must stay up.
+        const enter = keys.findIndex((k) => k[0] === 'Enter');
+        const saved = keys.splice(enter, 1);
+        atPrompt = await cancelled(d);
+        keys.splice(enter, 0, ...saved);
+        await d.page.keyboard.press('Escape');
+        await d.page.click('#files');
+      },
+    });
+    check(same(atPrompt, prompt.filter((_, i) => keys[i][0] !== 'Enter')), `cancelled at the prompt: ${atPrompt}`);
+    const after = await cancelled(driver);
+    check(same(after, keys.map(() => false)), `cancelled outside the prompt: ${after}`);
+    check((await driver.file('CAR.TPS')).equals(fs.readFileSync(path.join(replayed.dir, 'CAR.TPS'))), 'CAR.TPS is what orvex-replay saved');
+    // Tab leaves the picture and Shift+Tab comes back to it.
+    await driver.page.focus('#screen');
+    await driver.page.keyboard.press('Tab');
+    check(await driver.page.evaluate(() => document.activeElement.id !== 'screen'), 'Tab moves the focus out of the picture');
+    await driver.page.keyboard.down('Shift');
+    await driver.page.keyboard.press('Tab');
+    await driver.page.keyboard.up('Shift');
+    check(await driver.page.evaluate(() => document.activeElement.id === 'screen'), 'Shift+Tab brings it back');
+    await driver.page.close();
+  });
+  await timed('chromium: in full screen Escape reaches the prompt and full screen stays', async () => {
+    let full = false;
+    const { driver } = await playCase(browser, 'chromium', scripts(['files'])[0], {
+      args: ['-s'],
+      before: async (d, e) => {
+        if (full || e.kind !== 'key' || e.name !== 'esc') return;
+        full = true;
+        await d.page.click('#full');
+        await d.page.waitForFunction(() => document.fullscreenElement !== null);
+        d.box = await d.page.evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());
+        d.last = null;
+      },
+    });
+    check(full, 'the page went full screen');
+    check(await driver.page.evaluate(() => document.fullscreenElement !== null), 'still in full screen after Escape');
+    check(await driver.page.evaluate(() => document.getElementById('fullnote').hidden), 'no note: the browser lets the page have Escape');
+    await driver.page.close();
+  });
   await timed('chromium: Ctrl-Break at the prompt ends the program', async () => {
     const { driver } = await playCase(browser, 'chromium', scripts(['break'])[0]);
     await driver.page.close();
@@ -169,7 +548,7 @@ const started = Date.now();
 
 // ---- files across browser restarts, Upload and Download --------------------
 await timed('chromium: a saved sprite survives a restart of the browser, a fresh profile lacks it', async () => {
-  const profile = tempDir('orvex-web-profile-');
+  const profile = tempDir('profile');
   let browser = await launch(puppeteer, 'chromium', profile);
   const saved = await playCase(browser, 'chromium', scripts(['keep-save'])[0]);
   const keep = fs.readFileSync(path.join(saved.replayed.dir, 'KEEP.TPS'));
@@ -182,7 +561,7 @@ await timed('chromium: a saved sprite survives a restart of the browser, a fresh
   check((await again.driver.file('KEEP.TPS')).equals(keep), 'KEEP.TPS is byte for byte what orvex-replay saved');
 
   // Download: the file on disk is the file of the folder.
-  const downloads = tempDir('orvex-web-downloads-');
+  const downloads = tempDir('downloads');
   const cdp = await again.driver.page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await again.driver.page.select('#files', 'KEEP.TPS');
@@ -218,7 +597,7 @@ await timed('chromium: Upload puts a sprite from the disk in the folder byte for
   const browser = await launch(puppeteer, 'chromium');
   const source = runReplay(replay, fs.readFileSync(scripts(['keep-save'])[0], 'utf8'));
   const bytes = fs.readFileSync(path.join(source.dir, 'KEEP.TPS'));
-  const upload = path.join(tempDir('orvex-web-upload-'), 'UP.tps');
+  const upload = path.join(tempDir('upload'), 'UP.tps');
   fs.writeFileSync(upload, bytes);
   const driver = await PageDriver.open(browser, pageUrl([]), 'chromium');
   const [chooser] = await Promise.all([driver.page.waitForFileChooser(), driver.page.click('#upload')]);
@@ -237,7 +616,7 @@ await timed('chromium: Upload puts a sprite from the disk in the folder byte for
 // picks them from several folders of the disk.
 function uploadable(files) {
   return files.map(([name, bytes]) => {
-    const file = path.join(tempDir('orvex-web-upload-'), name);
+    const file = path.join(tempDir('upload'), name);
     fs.writeFileSync(file, bytes);
     return file;
   });
@@ -499,7 +878,7 @@ function convert(file, options = []) {
 // sprite orvex-convert makes of it, or is refused as it refuses it. Returns
 // the page, the folder of the PNGs and the cases.
 async function uploadPngs(browser, kind) {
-  const dir = tempDir('orvex-web-png-');
+  const dir = tempDir('png');
   fs.writeFileSync(path.join(dir, 'dot.TPS'), sprite(1, 1, 0));
   convert(path.join(dir, 'dot.TPS'));
   const cases = pngCases(pngChunk(fs.readFileSync(path.join(dir, 'dot.png')), 'PLTE'));
@@ -546,7 +925,7 @@ await timed('chromium: PNGs upload or drop as the sprites orvex-convert makes of
   check(/^folder\.tps cannot be read \(/.test(dropNote) && !(await driver.state()).files.includes('folder.TPS'), `the dropped folder: ${dropNote}`);
   check(driver.errors.length === 0, `page errors ${driver.errors}`);
   // Export PNG at the converter's scales, colour 0 transparent or not.
-  const downloads = tempDir('orvex-web-downloads-');
+  const downloads = tempDir('downloads');
   const cdp = await driver.page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await driver.page.select('#files', 'numbers.TPS');
@@ -579,10 +958,20 @@ await timed('chromium: PNGs upload or drop as the sprites orvex-convert makes of
       await driver.page.close();
     });
   }
+  await strokeCases(browser, 'firefox');
+  await timed('firefox: in full screen the page says that Escape only leaves it', async () => {
+    const driver = await PageDriver.open(browser, pageUrl([]), 'firefox');
+    await driver.page.click('#full');
+    await driver.page.waitForFunction(() => document.fullscreenElement !== null);
+    await driver.page.waitForFunction(() => !document.getElementById('fullnote').hidden);
+    const note = await driver.page.evaluate(() => document.getElementById('fullnote').textContent);
+    check(note === 'Escape leaves full screen in this browser; the program does not get it.', `the note: ${note}`);
+    await driver.page.close();
+  });
   await browser.close();
 }
 await timed('firefox: a saved sprite survives a restart of the browser', async () => {
-  const profile = tempDir('orvex-web-profile-');
+  const profile = tempDir('profile');
   let browser = await launch(puppeteer, 'firefox', profile);
   const saved = await playCase(browser, 'firefox', scripts(['keep-save'])[0]);
   const keep = fs.readFileSync(path.join(saved.replayed.dir, 'KEEP.TPS'));
@@ -602,5 +991,5 @@ await timed('firefox: PNGs upload as the sprites orvex-convert makes of them', a
   await browser.close();
 });
 
-console.log(`web tests: ${failures ? failures + ' failed' : 'all passed'} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+console.log(`web tests: ${failures ? failures + ' failed' : 'all passed'}${skipped ? `, ${skipped} skipped` : ''} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 process.exit(failures ? 1 : 0);

@@ -24,59 +24,140 @@ var orvexPage = (function () {
   source.height = 200;
   const sourceContext = source.getContext('2d');
   const image = sourceContext.createImageData(320, 200);
+  const enlarged = document.createElement('canvas');
   const rgba = new Uint32Array(image.data.buffer);
   const palette = new Uint32Array(256);
   const paletteRgb = new Uint8Array(768);
   let indices = new Uint8Array(64000);
   let framePending = false;
+  let paintAll = true;
 
   page.setPalette = function (bytes) {
     paletteRgb.set(bytes);
     for (let i = 0; i < 256; ++i)
       palette[i] = 0xff000000 | (bytes[3 * i + 2] << 16) | (bytes[3 * i + 1] << 8) | bytes[3 * i];
+    paintAll = true;
   };
 
-  // The largest 4:3 box in device pixels, a whole multiple of 320 x 240
-  // where one fits. The canvas holds the picture enlarged by whole numbers;
-  // the last step to the box, below one pixel, is the browser's smooth one.
-  function layout() {
-    const area = $('stage');
-    const ratio = window.devicePixelRatio || 1;
-    const availW = Math.max(1, Math.floor(area.clientWidth * ratio));
-    const availH = Math.max(1, Math.floor(area.clientHeight * ratio));
-    let w = Math.min(availW, Math.floor((availH * 4) / 3));
-    let h = Math.floor((w * 3) / 4);
-    const k = Math.min(Math.floor(w / 320), Math.floor(h / 240));
-    if (k >= 1) {
-      w = 320 * k;
-      h = 240 * k;
+  // The largest 4:3 box of `w` x `h` device pixels.
+  function box43(w, h) {
+    const width = Math.max(1, Math.min(w, Math.floor((h * 4) / 3)));
+    return { w: width, h: Math.max(1, Math.floor((width * 3) / 4)) };
+  }
+  // A box a few device pixels smaller where that makes its size whole CSS
+  // pixels: browsers round other sizes to units of their own, and a canvas
+  // a fraction off its pixels is scaled again, blurred.
+  function wholeCss(box, ratio) {
+    const whole = (n) => Math.abs(n / ratio - Math.round(n / ratio)) < 1e-6;
+    for (let w = box.w; w > box.w - 24 && w > 0; --w) {
+      const h = Math.floor((w * 3) / 4);
+      if (whole(w) && whole(h)) return { w, h };
     }
-    canvas.width = 320 * Math.max(1, Math.floor(w / 320));
-    canvas.height = 200 * Math.max(1, Math.floor(h / 200));
+    return box;
+  }
+  const devicePixels = (cssPx, ratio) => Math.max(1, Math.floor(cssPx * ratio + 1e-6));
+
+  // The panel goes beside the picture or below it, wherever the picture
+  // comes out larger; below, the picture takes the height it needs and the
+  // panel the rest.
+  function arrange() {
+    const body = document.body, stage = $('stage'), side = $('side');
+    const ratio = window.devicePixelRatio || 1;
+    const width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
+    stage.style.flex = '';
+    body.classList.remove('below', 'placed');
+    const beside = box43(devicePixels(width - side.getBoundingClientRect().width, ratio), devicePixels(height, ratio));
+    body.classList.add('below');
+    const room = height - side.getBoundingClientRect().height;
+    const below = box43(devicePixels(width, ratio), devicePixels(room, ratio));
+    const under = below.w > beside.w;
+    body.classList.toggle('below', under);
+    if (!under) return;
+    // The height the picture needs, where it is less than the room: half a
+    // device pixel more, as the browser rounds sizes to units of its own.
+    const need = Math.ceil((below.w * 3) / 4);
+    stage.style.flex = '0 0 ' + (need < devicePixels(room, ratio) ? (need + 0.5) / ratio : room) + 'px';
+    body.classList.add('placed');
+  }
+
+  // The picture is the largest 4:3 box in device pixels, drawn as the
+  // desktop draws it: enlarged by whole numbers (each way as far as they
+  // fit), then sampled linearly to the box, a step of less than one pixel,
+  // so the pixels stay sharp and only their edges blend. The canvas is the
+  // box's size in device pixels: the browser's own scaling filters more
+  // widely.
+  function layout() {
+    arrange();
+    const area = $('stage').getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    const availW = devicePixels(area.width, ratio);
+    const availH = devicePixels(area.height, ratio);
+    const { w, h } = wholeCss(box43(availW, availH), ratio);
+    enlarged.width = 320 * Math.max(1, Math.floor(w / 320));
+    enlarged.height = 200 * Math.max(1, Math.floor(h / 200));
+    canvas.width = w;
+    canvas.height = h;
     canvas.style.width = w / ratio + 'px';
     canvas.style.height = h / ratio + 'px';
-    canvas.style.left = Math.floor((availW - w) / 2) / ratio + 'px';
-    canvas.style.top = Math.floor((availH - h) / 2) / ratio + 'px';
-    paint();
+    // Whole CSS pixels from the corner: the browser places a box at a
+    // fraction of one where it likes, which would blur a column or a row.
+    canvas.style.left = Math.floor((availW - w) / 2 / ratio) + 'px';
+    canvas.style.top = Math.floor((availH - h) / 2 / ratio) + 'px';
+    paint(true);
   }
 
   // A frame of the program: the picture it presented.
   function draw() {
     framePending = false;
     paint();
-    if (!page.frames++) page.firstFrame = performance.now();
+    // For the benchmark: the first frame's time and the last one's.
+    page.frameAt = performance.now();
+    if (!page.frames++) page.firstFrame = page.frameAt;
   }
-  function paint() {
-    for (let i = 0; i < 64000; ++i) rgba[i] = palette[indices[i]];
-    sourceContext.putImageData(image, 0, 0);
+  // Only the rectangle that changed since the last frame is drawn again (a
+  // moving pointer is a few pixels); a new layout draws it all.
+  const painted = new Uint8Array(64000);
+  function paint(everything) {
+    const all = everything || paintAll;
+    paintAll = false;
+    let x0 = 320, y0 = 200, x1 = -1, y1 = -1;
+    for (let y = 0; y < 200; ++y)
+      for (let x = 0, i = y * 320; x < 320; ++x, ++i)
+        if (all || indices[i] !== painted[i]) {
+          rgba[i] = palette[indices[i]];
+          if (x < x0) x0 = x;
+          if (x > x1) x1 = x;
+          if (y < y0) y0 = y;
+          y1 = y;
+        }
+    if (x1 < 0) return;
+    painted.set(indices);
+    const w = x1 - x0 + 1, h = y1 - y0 + 1;
+    sourceContext.putImageData(image, 0, 0, x0, y0, w, h);
+    const kx = enlarged.width / 320, ky = enlarged.height / 200;
+    const whole = enlarged.getContext('2d');
+    whole.imageSmoothingEnabled = false;
+    whole.drawImage(source, x0, y0, w, h, x0 * kx, y0 * ky, w * kx, h * ky);
+    // The last step blends each pixel with its neighbours: one more pixel
+    // around the change, drawn through a clip from the whole picture.
+    const sx = canvas.width / 320, sy = canvas.height / 200;
+    const left = Math.floor(Math.max(0, x0 - 1) * sx), top = Math.floor(Math.max(0, y0 - 1) * sy);
+    const right = Math.ceil(Math.min(320, x1 + 2) * sx), bottom = Math.ceil(Math.min(200, y1 + 2) * sy);
     const context = canvas.getContext('2d');
-    context.imageSmoothingEnabled = false;
-    context.drawImage(source, 0, 0, canvas.width, canvas.height);
+    context.save();
+    context.beginPath();
+    context.rect(left, top, right - left, bottom - top);
+    context.clip();
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'low';
+    context.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
+    context.restore();
   }
 
   page.present = function (pixels, immediate) {
     indices.set(pixels);
-    if (immediate) draw();
+    // The first picture goes up at once, not at the next frame.
+    if (immediate || !page.frames) draw();
     else if (!framePending) {
       framePending = true;
       requestAnimationFrame(draw);
@@ -125,9 +206,10 @@ var orvexPage = (function () {
     page.queue.push(event);
     if (wake) wake();
   }
-  // Resolves at the next input, or after `ms` when it is not negative.
-  page.wait = function (ms) {
-    if (page.queue.length) return Promise.resolve();
+  // Resolves at the next input, or after `ms` when it is not negative;
+  // at once when input is queued, unless only `fresh` input counts.
+  page.wait = function (ms, fresh) {
+    if (page.queue.length && !fresh) return Promise.resolve();
     return new Promise((resolve) => {
       let timer = null;
       wake = () => {
@@ -192,17 +274,32 @@ var orvexPage = (function () {
   // ---- the pointer --------------------------------------------------------
   // Every motion is passed on, also one to the pixel the pointer was at:
   // the program may have moved its pointer since. A button alone moves
-  // nothing.
+  // nothing. The browser hands the page one motion a frame; the positions
+  // it saw between (its coalesced events) are passed on too, in order, so
+  // that a fast stroke reaches the program as a desktop's does.
   let lastX = -1, lastY = -1, lastButtons = 0;
   page.inputs = 0;
-  function pointer(e) {
-    ++page.inputs;
+  function screenPoint(e) {
     const box = canvas.getBoundingClientRect();
-    const x = Math.min(319, Math.max(0, Math.floor(((e.clientX - box.left) * 320) / box.width)));
-    const y = Math.min(199, Math.max(0, Math.floor(((e.clientY - box.top) * 200) / box.height)));
-    if (e.type === 'pointermove' || x !== lastX || y !== lastY) post([1, x, y]);
+    return [
+      Math.min(319, Math.max(0, Math.floor(((e.clientX - box.left) * 320) / box.width))),
+      Math.min(199, Math.max(0, Math.floor(((e.clientY - box.top) * 200) / box.height))),
+    ];
+  }
+  function moveTo([x, y], always) {
+    if (always || x !== lastX || y !== lastY) post([1, x, y]);
     lastX = x;
     lastY = y;
+  }
+  // The positions the browser saw before the last of a motion event.
+  function between(e) {
+    const seen = e.getCoalescedEvents ? e.getCoalescedEvents() : [];
+    for (const earlier of seen.slice(0, -1)) moveTo(screenPoint(earlier), false);
+  }
+  function pointer(e) {
+    ++page.inputs;
+    if (e.type === 'pointermove') between(e);
+    moveTo(screenPoint(e), e.type === 'pointermove');
     buttons(e.buttons & 7);
   }
   function buttons(held) {
@@ -210,33 +307,78 @@ var orvexPage = (function () {
     lastButtons = held;
     post([2, held, 0]);
   }
+  // A finger moves the pointer; the button goes down once the finger rests
+  // (so that it can aim first, at the size picker, say), or on lift when it
+  // never rested: a tap clicks, a finger that rests and then drags paints.
+  // Only the first finger counts.
+  const touchRestMs = 250, touchSlop = 6;
+  const touch = { id: null, timer: null, x: 0, y: 0 };
+  function touchRest() {
+    clearTimeout(touch.timer);
+    touch.timer = setTimeout(() => {
+      touch.timer = null;
+      buttons(1);
+    }, touchRestMs);
+  }
+  function touchDown(e) {
+    touch.id = e.pointerId;
+    touch.x = e.clientX;
+    touch.y = e.clientY;
+    ++page.inputs;
+    moveTo(screenPoint(e), true);
+    touchRest();
+  }
+  function touchMove(e) {
+    between(e);
+    ++page.inputs;
+    moveTo(screenPoint(e), true);
+    if (lastButtons || Math.hypot(e.clientX - touch.x, e.clientY - touch.y) < touchSlop) return;
+    touch.x = e.clientX;
+    touch.y = e.clientY;
+    touchRest();
+  }
+  function touchUp(e) {
+    ++page.inputs;
+    if (e.type === 'pointerup') moveTo(screenPoint(e), false);
+    if (touch.timer !== null && e.type === 'pointerup') buttons(1);
+    clearTimeout(touch.timer);
+    touch.timer = null;
+    touch.id = null;
+    buttons(0);
+  }
+  const isTouch = (e) => e.pointerType === 'touch';
+
   canvas.addEventListener('pointerdown', (e) => {
-    // The keys are the program's again, not the list's or a button's.
-    if (document.activeElement && document.activeElement !== document.body) document.activeElement.blur();
+    e.preventDefault();
+    if (isTouch(e) && (!e.isPrimary || touch.id !== null)) return;
+    // The keys are the picture's again, not the list's or a button's.
+    canvas.focus({ preventScroll: true });
     startAudio();
     canvas.setPointerCapture(e.pointerId);
-    e.preventDefault();
-    pointer(e);
+    if (isTouch(e)) touchDown(e);
+    else pointer(e);
   });
-  canvas.addEventListener('pointermove', pointer);
-  canvas.addEventListener('pointerup', pointer);
-  canvas.addEventListener('pointercancel', () => buttons(0));
+  function onPointer(e) {
+    if (!isTouch(e)) return e.type === 'pointercancel' ? buttons(0) : pointer(e);
+    if (e.pointerId !== touch.id) return;
+    if (e.type === 'pointermove') touchMove(e);
+    else touchUp(e);
+  }
+  for (const type of ['pointermove', 'pointerup', 'pointercancel']) canvas.addEventListener(type, onPointer);
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   window.addEventListener('blur', () => buttons(0));
 
   // ---- the keyboard -------------------------------------------------------
-  // Scan codes of the extended keys: alone, with Ctrl, Shift and Alt.
-  const extended = {
-    ArrowUp: [72, 0, 72, 0], ArrowDown: [80, 0, 80, 0], ArrowLeft: [75, 115, 75, 0], ArrowRight: [77, 116, 77, 0],
-    Home: [71, 119, 71, 0], End: [79, 117, 79, 0], PageUp: [73, 132, 73, 0], PageDown: [81, 118, 81, 0],
-    Insert: [82, 0, 82, 0], Delete: [83, 0, 83, 0],
-    F1: [59, 94, 84, 104], F2: [60, 95, 85, 105], F3: [61, 96, 86, 106], F4: [62, 97, 87, 107],
-    F5: [63, 98, 88, 108], F6: [64, 99, 89, 109], F7: [65, 100, 90, 110], F8: [66, 101, 91, 111], F9: [67, 102, 92, 112],
-    F10: [68, 103, 93, 113],
+  // The program reads the keyboard only at its name prompt: the page takes
+  // the keys there that the prompt acts on, Ctrl+Break at any time, and
+  // Alt+Enter for full screen; every other key is the browser's.
+  let keysWanted = false;
+  page.keysWanted = (on) => {
+    keysWanted = on;
   };
-  const letterScan = [30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44];
-  // Ctrl keys the browser keeps: reload, closing and opening windows.
-  const browserKeys = 'rwtnq';
+  // Ctrl letters the prompt acts on: clear (A), recall (D, F), backspace
+  // (H, S), enter (M).
+  const promptCtrl = 'adfhms';
 
   // [event] for the queue, 'full' for full screen, null for the browser.
   function keyAction(e) {
@@ -246,42 +388,59 @@ var orvexPage = (function () {
     if (e.metaKey) return null;
     if (alt && e.key === 'Enter') return 'full';
     if (ctrl && (e.code === 'Pause' || e.key === 'Cancel' || e.key === 'Pause')) return [5, 0, 0];
-    const ext = extended[e.key];
-    if (ext) {
-      const scan = alt ? ext[3] : ctrl ? ext[1] : e.shiftKey ? ext[2] : ext[0];
-      return scan ? [4, scan, 0] : [];
-    }
+    if (!keysWanted || alt) return null;
     switch (e.key) {
-      case 'Enter': return [3, ctrl ? 10 : 13, 0];
+      case 'Enter': return ctrl ? null : [3, 13, 0];
       case 'Backspace': return [3, ctrl ? 127 : 8, 0];
       case 'Escape': return [3, 27, 0];
-      case 'Tab': return e.shiftKey ? [4, 15, 0] : [3, 9, 0];
     }
-    let letter = /^[a-z]$/i.test(e.key) ? e.key.toLowerCase() : /^Key[A-Z]$/.test(e.code) ? e.code[3].toLowerCase() : '';
-    if (alt) return letter ? [4, letterScan[letter.charCodeAt(0) - 97], 0] : [];
     if (ctrl) {
-      if (e.shiftKey || browserKeys.includes(letter)) return null;
-      return letter ? [3, letter.charCodeAt(0) - 96, 0] : null;
+      const letter = /^Key[A-Z]$/.test(e.code) ? e.code[3].toLowerCase() : /^[a-z]$/i.test(e.key) ? e.key.toLowerCase() : '';
+      return !e.shiftKey && letter && promptCtrl.includes(letter) ? [3, letter.charCodeAt(0) - 96, 0] : null;
     }
     const text = [...e.key];
     if (text.length === 1) return [6, text[0].codePointAt(0), 0];
     return null;
   }
+  // Keys typed into a field of the page's own stay there.
+  const typing = (target) =>
+    target instanceof HTMLTextAreaElement || (target instanceof HTMLInputElement && target.type !== 'file') ||
+    (target instanceof HTMLElement && target.isContentEditable);
+  // While the prompt waits, its keys are its own whatever has the focus
+  // beside the picture (the list, a button).
   window.addEventListener('keydown', (e) => {
-    if (e.isComposing || e.target instanceof HTMLInputElement || e.target instanceof HTMLSelectElement) return;
+    if (e.isComposing || typing(e.target)) return;
     ++page.inputs;
     const action = keyAction(e);
     if (action === null) return;
     e.preventDefault();
     startAudio();
     if (action === 'full') fullScreen();
-    else if (action.length) post(action);
+    else post(action);
   });
 
+  // In full screen Escape is the program's where the browser lets the page
+  // have it (held down, it still leaves); elsewhere the page says that it
+  // only leaves full screen.
   function fullScreen() {
     if (document.fullscreenElement) document.exitFullscreen();
-    else $('stage').requestFullscreen().catch(() => {});
+    else $('stage').requestFullscreen().then(keepEscape, () => {});
   }
+  function keepEscape() {
+    const said = $('fullnote');
+    const say = () => {
+      said.textContent = 'Escape leaves full screen in this browser; the program does not get it.';
+      said.hidden = false;
+      setTimeout(() => (said.hidden = true), 6000);
+    };
+    if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(['Escape']).catch(say);
+    else say();
+  }
+  document.addEventListener('fullscreenchange', () => {
+    if (document.fullscreenElement) return;
+    $('fullnote').hidden = true;
+    if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+  });
 
   // ---- the speaker --------------------------------------------------------
   let audio = null, tone = null;

@@ -33,7 +33,12 @@ EM_JS(void, orvex_console, (const char* text, int length), {
 });
 EM_JS(void, orvex_console_clear, (), { orvexPage.consoleClear(); });
 EM_JS(double, orvex_step_target, (), { return orvexPage.step.target; });
-EM_ASYNC_JS(void, orvex_wait, (double ms), { await orvexPage.wait(ms); });
+EM_JS(void, orvex_keys_wanted, (int on), { orvexPage.keysWanted(!!on); });
+EM_JS(int, orvex_peek_event, (), {
+  const e = orvexPage.queue[0];
+  return e ? e[0] : 0;
+});
+EM_ASYNC_JS(void, orvex_wait, (double ms, int fresh), { await orvexPage.wait(ms, !!fresh); });
 EM_ASYNC_JS(void, orvex_step_wait, (double now), { await orvexPage.stepWait(now); });
 // clang-format on
 
@@ -53,18 +58,32 @@ WebDevices::WebDevices(bool stepped) : stepped_(stepped) {
   orvex_palette(&kDefaultPalette[0].r);
 }
 
-bool WebDevices::Drain(Machine& m) {
+bool WebDevices::Drain(Machine& m, bool reading) {
   // The page's handlers run only while the program waits, so the queue can
   // have grown only since the last wait.
   if (!queued_) return false;
   queued_ = false;
   int a = 0, b = 0;
-  for (int kind; (kind = orvex_next_event(&a, &b)) != kNone;) {
+  for (int kind;;) {
+    // A motion waits for the next mouse or key read: one taken by a call
+    // in between (a hide, a delay) is a position no read sees.
+    if (!stepped_ && !reading && orvex_peek_event() == kMove) {
+      queued_ = true;
+      return false;
+    }
+    if ((kind = orvex_next_event(&a, &b)) == kNone) break;
     switch (kind) {
       case kMove: {
         int x = m.mouse.x, y = m.mouse.y;
         MouseDeviceMoveTo(m.mouse, 2 * a + 1, b);
-        if (m.mouse.x != x || m.mouse.y != y) ++changes_;
+        if (m.mouse.x == x && m.mouse.y == y) break;
+        ++changes_;
+        // Each position the page saw is one the program reads: a stroke
+        // drawn fast is as whole as the hand drew it.
+        if (!stepped_) {
+          queued_ = true;
+          return true;
+        }
         break;
       }
       case kButtons: {
@@ -107,7 +126,7 @@ bool WebDevices::Drain(Machine& m) {
   return false;
 }
 
-void WebDevices::Service(Machine& m) {
+void WebDevices::Service(Machine& m, bool reading) {
   if (m.screen.graphicsMode != graphics_) {
     graphics_ = m.screen.graphicsMode;
     orvex_graphics(graphics_ ? 1 : 0);
@@ -127,7 +146,7 @@ void WebDevices::Service(Machine& m) {
     }
   }
   if (stepped_) return;
-  Drain(m);
+  Drain(m, reading);
   if (Pending(m) && emscripten_get_now() - lastPresent_ >= kFrameMs) Present(m);
 }
 
@@ -151,10 +170,10 @@ void WebDevices::Present(Machine& m) {
   lastPresent_ = emscripten_get_now();
 }
 
-void WebDevices::Sleep(Machine& m, double ms) {
+void WebDevices::Sleep(Machine& m, double ms, bool fresh) {
   // The picture as it stands goes to the next frame before the wait.
   if (Pending(m)) Present(m);
-  orvex_wait(ms);
+  orvex_wait(ms, fresh ? 1 : 0);
   queued_ = true;
 }
 
@@ -166,7 +185,7 @@ void WebDevices::StepWait(double now) {
 
 void WebDevices::StepUntil(Machine& m, uint64_t until) {
   for (;;) {
-    Drain(m);
+    Drain(m, true);
     if (target_ > static_cast<double>(until)) return;
     // Before the first stop the driver may have named its time already.
     target_ = orvex_step_target();
@@ -177,9 +196,16 @@ void WebDevices::StepUntil(Machine& m, uint64_t until) {
 
 // ---------------------------------------------------------------------------
 
+void WebDevices::WantKeys(bool on) {
+  if (on == keysWanted_) return;
+  keysWanted_ = on;
+  orvex_keys_wanted(on ? 1 : 0);
+}
+
 void WebDevices::MouseCall(Machine& m, Registers& r) {
-  Service(m);
+  WantKeys(false);
   bool read = r.ax == 3;
+  Service(m, read);
   if (stepped_) {
     StepUntil(m, now_);
     MouseInterrupt(m.mouse, r);
@@ -196,14 +222,15 @@ void WebDevices::MouseCall(Machine& m, Registers& r) {
   Poll now{answer.bx, answer.cx, answer.dx, changes_, m.screen.generation};
   if (lastRead_ && *lastRead_ == now) {
     Sleep(m, -1);
-    Drain(m);
+    Drain(m, true);
   }
   MouseInterrupt(m.mouse, r);
   lastRead_ = Poll{r.bx, r.cx, r.dx, changes_, m.screen.generation};
 }
 
 bool WebDevices::KeyPressed(Machine& m) {
-  Service(m);
+  WantKeys(true);
+  Service(m, true);
   if (stepped_) {
     StepUntil(m, now_);
     ++now_;
@@ -212,7 +239,7 @@ bool WebDevices::KeyPressed(Machine& m) {
   Poll now{0, 0, 0, changes_, m.screen.generation};
   if (m.keys.buffer.empty() && lastKeyPoll_ && *lastKeyPoll_ == now) {
     Sleep(m, -1);
-    Drain(m);
+    Drain(m, true);
   }
   bool waiting = !m.keys.buffer.empty();
   if (waiting)
@@ -223,7 +250,8 @@ bool WebDevices::KeyPressed(Machine& m) {
 }
 
 uint8_t WebDevices::ReadKey(Machine& m) {
-  Service(m);
+  WantKeys(true);
+  Service(m, true);
   ++changes_;
   if (stepped_) {
     StepUntil(m, now_);
@@ -231,12 +259,12 @@ uint8_t WebDevices::ReadKey(Machine& m) {
     while (m.keys.buffer.empty() && !m.keys.breakPending) {
       if (std::isfinite(target_)) now_ = std::max(now_, static_cast<uint64_t>(target_));
       StepWait(static_cast<double>(now_));
-      Drain(m);
+      Drain(m, true);
     }
   } else {
     while (m.keys.buffer.empty() && !m.keys.breakPending) {
       Sleep(m, -1);
-      Drain(m);
+      Drain(m, true);
     }
   }
   if (m.keys.buffer.empty()) return 0;
@@ -257,7 +285,9 @@ void WebDevices::Delay(Machine& m, uint32_t ms) {
   for (;;) {
     double now = emscripten_get_now();
     if (now >= deadline) break;
-    Sleep(m, deadline - now);
+    // Only new input ends the wait early: a motion left for the next read
+    // does not.
+    Sleep(m, deadline - now, true);
     Service(m);
   }
   ++changes_;

@@ -62,17 +62,25 @@ class WebDevices final : public Devices {
   };
 
   // Takes the input so far, follows graphics mode and the changed flag,
-  // and presents when a frame is due.
-  void Service(Machine& m);
-  // True when an event changed the buttons: the rest waits for the next
-  // call, so that a press and its release never meet in one poll.
-  bool Drain(Machine& m);
+  // and presents when a frame is due. Motion is taken only by a call that
+  // reads the mouse or the keys (`reading`).
+  void Service(Machine& m, bool reading = false);
+  // True when an event moved the pointer or changed the buttons: the rest
+  // waits for the next call, so that every position is read and a press
+  // and its release never meet in one poll.
+  bool Drain(Machine& m, bool reading);
   Shown Current(const Machine& m) const;
   bool Pending(const Machine& m) const;
   void Present(Machine& m);
   // Live clock: hands control to the browser until the next input, or
-  // until `ms` have passed when `ms` is not negative.
-  void Sleep(Machine& m, double ms);
+  // until `ms` have passed when `ms` is not negative; with `fresh`, input
+  // already queued does not count.
+  void Sleep(Machine& m, double ms, bool fresh = false);
+
+  // The keyboard is read only at the name prompt, and the mouse is not
+  // called there: the page takes the keys from the first key read up to
+  // the next mouse call, and leaves them to the browser otherwise.
+  void WantKeys(bool on);
 
   // Stepped clock: stops at every input the driver has due at or before
   // `until` and takes it.
@@ -85,6 +93,7 @@ class WebDevices final : public Devices {
   double target_ = 0;     // the time of the driver's next input
   bool queued_ = true;    // the page may have queued input since the last look
   bool graphics_ = false;
+  bool keysWanted_ = false;
   std::optional<Shown> shown_;
   double lastPresent_ = -1e9;
   ScreenImage image_{};
