@@ -34,7 +34,7 @@ measure() {
   shift 2
   # The server picks a free display and writes its number once it is up.
   : >"$numbers"
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -br -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "${screen}x24" -br -nolisten tcp 3>"$numbers" >/dev/null 2>&1 &
   server=$!
   tries=0
   until [ -s "$numbers" ]; do

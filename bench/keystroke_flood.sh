@@ -47,7 +47,7 @@ click() {
 # measure NAME PROGRAM
 measure() {
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   server=$!
   until [ -s "$work/display" ]; do sleep 0.05; done
   DISPLAY=":$(head -n 1 "$work/display")"

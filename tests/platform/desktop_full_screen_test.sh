@@ -38,7 +38,7 @@ until_true() {
 
 # An X server on a display it picks itself; it writes the number once it
 # takes connections.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -br -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 server=$!
 until_true '[ -s "$work/display" ] || ! kill -0 "$server" 2>/dev/null' "Xvfb"
 kill -0 "$server" 2>/dev/null || { echo "Xvfb did not start"; exit 1; }

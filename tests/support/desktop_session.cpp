@@ -70,8 +70,10 @@ VirtualDisplay::VirtualDisplay() {
     dup2(null, 2);
     int fd = dup(ready[1]);  // without close-on-exec
     std::string fdText = std::to_string(fd);
-    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-          "tcp", static_cast<char*>(nullptr));
+    // Without -noreset the server resets when its last client goes, and a
+    // program that connects in that moment is turned away.
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-noreset", "-screen", "0", "1280x1024x24",
+          "-nolisten", "tcp", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(ready[1]);
