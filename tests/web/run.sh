@@ -39,4 +39,9 @@ if [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
     cannot_run "npm could not install puppeteer-core (see $node_dir/npm.log)"
   fi
 fi
-node tests/web/web_test.mjs "$node_dir/node_modules/puppeteer-core" build/web/orvex.html "$replay"
+# The browser profiles, the replays' folders and the browsers' own files all
+# go in a temporary folder of this run, removed however the run ends.
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/orvex-web-XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+trap 'exit 130' INT TERM
+TMPDIR="$scratch" node tests/web/web_test.mjs "$node_dir/node_modules/puppeteer-core" build/web/orvex.html "$replay"
