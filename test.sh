@@ -124,14 +124,17 @@ done
 # Anything of ours that went to /tmp instead of the run's folder; another run
 # at the same time may make such files too, so only CI, alone on its machine,
 # fails for them.
+new=""
 for entry in $(ls -d /tmp/orvex-* 2>/dev/null || true); do
   case "$entry" in "$tmp" | /tmp/orvex-tests-*) continue ;; esac
-  echo "$before" | grep -qxF "$entry" && continue
-  echo "test.sh: new in /tmp during this run: $entry"
+  echo "$before" | grep -qxF "$entry" || new="$new $entry"
+done
+if [ -n "$new" ]; then
+  echo "test.sh: new in /tmp during this run (ours, or another run's):$new"
   if [ "${CI:-}" = true ] && [ "$failed" = 0 ]; then
     failed=1 verdict="test.sh: tests left files in /tmp"
   fi
-done
+fi
 
 echo "$passed passed, $failed failed"
 if [ -n "$verdict" ]; then

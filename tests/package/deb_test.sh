@@ -52,6 +52,7 @@ for file in usr/share/doc/orvex/copyright usr/share/doc/orvex/changelog.gz usr/s
   grep -qx "$file" "$work/files" || fail "$file is not in the package"
 done
 
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "lintian failed"; }
+# lintian leaves files of its own in the temporary folder.
+TMPDIR="$work" lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "lintian failed"; }
 if grep '^E:' "$work/lintian.log" >&2; then fail "lintian reports errors"; fi
 echo "$(basename "$deb"): Depends: $depends; lintian: no error"
