@@ -9,6 +9,10 @@ orvex="$1" version="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
+# A display no server holds: no lock file, no socket.
+n=399
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+none=":$n"
 
 # check NAME DISPLAY STATUS STREAM TEXT [ARG...]: orvex ARG... with DISPLAY
 # (unset for -) ends with STATUS, and the first line of STREAM (out or err)
@@ -18,9 +22,9 @@ check() {
   shift 5
   status=0
   if [ "$display" = - ]; then
-    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$orvex" "$@") >"$work/out" 2>"$work/err" </dev/null || status=$?
+    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$orvex" "$@") >"$work/out" 2>"$work/err" </dev/null || status=$?
   else
-    (cd "$work" && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$display" "$orvex" "$@") >"$work/out" 2>"$work/err" </dev/null || status=$?
+    (cd "$work" && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY="$display" timeout 20 "$orvex" "$@") >"$work/out" 2>"$work/err" </dev/null || status=$?
   fi
   line="$(head -n 1 "$work/$stream")"
   case "$text" in
@@ -38,9 +42,9 @@ check "--help" - 0 out "Usage: orvex [--record FILE] [-s]" --help
 check "--help names the manual" - 0 out "Usage: orvex [--record FILE] [-s]" --help ignored words
 check "--version" - 0 out "orvex $version" --version
 check "--version before other words" - 0 out "orvex $version" --version -s
-check "--help as the second argument is ignored" :399 1 err "~ :399" -s --help
-check "--version after --record FILE is the program's, ignored" :399 1 err "~ :399" --record rec.txt --version
-check "a display without a server" :399 1 err "orvex: cannot open a window: the X display :399 (DISPLAY) cannot be opened"
+check "--help as the second argument is ignored" "$none" 1 err "~ $none" -s --help
+check "--version after --record FILE is the program's, ignored" "$none" 1 err "~ $none" --record rec.txt --version
+check "a display without a server" "$none" 1 err "orvex: cannot open a window: the X display $none (DISPLAY) cannot be opened"
 check "no display at all" - 1 err "~ no display"
 
 "$orvex" --help | grep -q "man 6 orvex" || { echo "--help does not say where the manual is" >&2; failures=$((failures + 1)); }
