@@ -1,7 +1,8 @@
 #!/bin/sh
 # The README's lines that make the film, typed as they stand in a folder
-# other than the sources, with the sources' script: they end well and
-# leave nothing there but film.gif, and nothing in the temporary folder.
+# other than the sources, with the sources' script: they say nothing but
+# that the session still ran at the end, and leave nothing there but
+# film.gif, and nothing in the temporary folder.
 # Arguments: the source tree, orvex-replay.
 set -eu
 source_dir="$1" replay="$2"
@@ -24,6 +25,8 @@ status=0
 (cd "$work/elsewhere" && PATH="$work/tools:$PATH" TMPDIR="$work/tmp" sh "$work/lines.sh") >"$work/out" 2>&1 ||
   status=$?
 [ "$status" = 0 ] || { cat "$work/lines.sh" "$work/out" >&2; fail "the lines ended with status $status"; }
+# The film's session still runs when its script ends: that alone is said.
+if grep -v 'with the program still running$' "$work/out" >&2; then fail "the lines said the above"; fi
 left="$(cd "$work/elsewhere" && ls -A)"
 [ "$left" = film.gif ] || fail "the folder holds '$left', not film.gif alone"
 [ -z "$(ls -A "$work/tmp")" ] || fail "left in the temporary folder: $(ls -A "$work/tmp")"
