@@ -130,7 +130,9 @@ for entry in $(ls -d /tmp/orvex-* 2>/dev/null || true); do
   echo "$before" | grep -qxF "$entry" || new="$new $entry"
 done
 if [ -n "$new" ]; then
-  echo "test.sh: new in /tmp during this run (ours, or another run's):$new"
+  # shellcheck disable=SC2086
+  echo "test.sh: new in /tmp during this run (ours, or another run's): $(printf '%s\n' $new | wc -l) entries," \
+    "such as" $(printf '%s\n' $new | sed 's/-[^-]*$//' | sort -u | head -n 8)
   if [ "${CI:-}" = true ] && [ "$failed" = 0 ]; then
     failed=1 verdict="test.sh: tests left files in /tmp"
   fi

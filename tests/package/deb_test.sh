@@ -36,8 +36,10 @@ done
 for library in $libraries; do
   echo "$depends" | grep -Eq "(^|, )$library( |,|$)" || fail "Depends lacks $library: $depends"
 done
-# The list the build falls back on without dpkg-shlibdeps names the same packages.
-names() { tr ',' '\n' | sed 's/(.*//; s/ //g' | grep . | sort -u; }
+# The list the build falls back on without dpkg-shlibdeps names the same
+# packages, but for the runtimes of a sanitizer build, which is not for
+# packaging.
+names() { tr ',' '\n' | sed 's/(.*//; s/ //g' | grep -Ev '^(lib(asan|ubsan)[0-9]+)?$' | sort -u; }
 found="$(echo "$depends" | names)" fallback="$(names <"$build/generated/deb-depends")"
 [ "$found" = "$fallback" ] ||
   fail "the fallback Depends ($(echo $fallback)) is not what dpkg-shlibdeps finds ($(echo $found))"
