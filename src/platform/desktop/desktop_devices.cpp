@@ -92,8 +92,10 @@ void DesktopDevices::OpenWindow() {
     bool x11Only = !chosen && SDL_getenv("DISPLAY") != nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr;
     if (x11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      // SDL only says that its driver did not start; what failed is the display.
-      if (x11Only) SDL_SetError("the X display %s (DISPLAY) cannot be opened", SDL_getenv("DISPLAY"));
+      // SDL says only that its driver did not start when what failed is the
+      // display; any other reason it gives stands.
+      if (x11Only && std::string_view(SDL_GetError()) == "x11 not available")
+        SDL_SetError("the X display %s (DISPLAY) cannot be opened", SDL_getenv("DISPLAY"));
       FailWindow();
     }
     std::string_view driver = SDL_GetCurrentVideoDriver();
