@@ -1,55 +1,146 @@
 #!/bin/sh
-# Builds ORVEX and runs every test: the plain build, the web page in
-# Chromium and Firefox, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the fuzz targets on their seed corpora
-# plus a short bounded run.
+# Builds ORVEX and runs its tests, in stages (all four when none is named):
+#   plain  the Release build and every test of it
+#   web    the web page in Chromium and Firefox, against that build's
+#          orvex-replay (emscripten, the browsers, puppeteer-core from npm)
+#   asan   the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#   fuzz   the fuzz targets on their seed corpora, then a short bounded run
+# Every stage and test that was skipped is named with its reason at the end;
+# under CI (CI=true) a stage that could not run fails the run. The tests
+# keep their files in a temporary folder of this run, which has to be empty
+# again after each stage.
 set -eu
 cd "$(dirname "$0")"
-. scripts/packages.sh
-# shellcheck disable=SC2086
-ensure_packages $BUILD_PACKAGES $TEST_PACKAGES
+all="plain web asan fuzz"
 jobs="$(nproc)"
 
 # ctest, then why each skipped test was skipped (ctest itself does not say).
 run_tests() {
   status=0
   ctest --test-dir "$1" --output-on-failure -j "$jobs" --output-junit junit.xml || status=$?
-  sh tests/support/skip_reasons.sh "$1/junit.xml"
+  sh tests/support/skip_reasons.sh "$1/junit.xml" | tee "$1/skipped"
+  sed "s/^skipped: \([^:]*\): /the test \1 ($stage): /" "$1/skipped" >>"$ORVEX_TEST_SKIPS"
   return "$status"
 }
 
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/test -j "$jobs"
-run_tests build/test
+stage_plain() {
+  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build/test -j "$jobs"
+  run_tests build/test
+}
 
-# The web page in real browsers, against the orvex-replay just built.
-sh tests/web/run.sh build/test/app/orvex-replay
+# Status 77, the reason in $ORVEX_STAGE_REASON, when the page cannot be tested.
+stage_web() {
+  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build/test -j "$jobs" --target orvex-replay
+  sh tests/web/run.sh build/test/app/orvex-replay
+}
 
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DORVEX_SANITIZE=ON -DORVEX_BENCH=OFF >/dev/null
-cmake --build build/asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan-system.supp:print_suppressions=0" \
-  run_tests build/asan
+stage_asan() {
+  cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DORVEX_SANITIZE=ON -DORVEX_BENCH=OFF >/dev/null
+  cmake --build build/asan -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan-system.supp:print_suppressions=0" \
+    run_tests build/asan
+}
 
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_FUZZ=ON \
-  -DORVEX_DESKTOP=OFF -DORVEX_TESTS=OFF -DORVEX_BENCH=OFF >/dev/null
-cmake --build build/fuzz -j "$jobs"
-# An input that makes a reader take far more memory than any sprite needs
-# is a finding too.
-limits="-rss_limit_mb=512 -malloc_limit_mb=64"
-for target in fuzz/*/; do
-  name="$(basename "$target")"
-  fuzzer="build/fuzz/fuzz/orvex-fuzz-$name"
-  work="build/fuzz/$name-corpus"
-  mkdir -p "$work"
-  echo "fuzz: $name, seed corpus"
-  # shellcheck disable=SC2086
-  "$fuzzer" $limits -runs=0 "fuzz/$name/corpus" >"build/fuzz/$name-seeds.log" 2>&1 ||
-    { tail -n 40 "build/fuzz/$name-seeds.log"; exit 1; }
-  echo "fuzz: $name, bounded run"
-  # shellcheck disable=SC2086
-  "$fuzzer" $limits -max_total_time=20 -runs=500000 -max_len=4096 -timeout=5 -artifact_prefix=build/fuzz/ \
-    "$work" "fuzz/$name/corpus" >"build/fuzz/$name.log" 2>&1 ||
-    { tail -n 40 "build/fuzz/$name.log"; exit 1; }
+stage_fuzz() {
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_FUZZ=ON \
+    -DORVEX_DESKTOP=OFF -DORVEX_TESTS=OFF -DORVEX_BENCH=OFF >/dev/null
+  cmake --build build/fuzz -j "$jobs"
+  # An input that makes a reader take far more memory than any sprite needs
+  # is a finding too.
+  limits="-rss_limit_mb=512 -malloc_limit_mb=64"
+  for target in fuzz/*/; do
+    name="$(basename "$target")"
+    fuzzer="build/fuzz/fuzz/orvex-fuzz-$name"
+    work="build/fuzz/$name-corpus"
+    mkdir -p "$work"
+    echo "fuzz: $name, seed corpus"
+    # shellcheck disable=SC2086
+    "$fuzzer" $limits -runs=0 "fuzz/$name/corpus" >"build/fuzz/$name-seeds.log" 2>&1 ||
+      { tail -n 40 "build/fuzz/$name-seeds.log"; exit 1; }
+    echo "fuzz: $name, bounded run"
+    # shellcheck disable=SC2086
+    "$fuzzer" $limits -max_total_time=20 -runs=500000 -max_len=4096 -timeout=5 -artifact_prefix=build/fuzz/ \
+      "$work" "fuzz/$name/corpus" >"build/fuzz/$name.log" 2>&1 ||
+      { tail -n 40 "build/fuzz/$name.log"; exit 1; }
+  done
+}
+
+# One stage in a shell of its own, so that `set -e` holds in it.
+if [ "${1:-}" = --stage ]; then
+  stage="$2"
+  "stage_$stage"
+  exit 0
+fi
+
+stages="${*:-$all}"
+for stage in $stages; do
+  case " $all " in
+    *" $stage "*) ;;
+    *) echo "test.sh: no stage '$stage'; the stages are: $all" >&2; exit 2 ;;
+  esac
 done
-echo "all tests passed"
+. scripts/packages.sh
+# shellcheck disable=SC2086
+ensure_packages $BUILD_PACKAGES $TEST_PACKAGES
+
+mkdir -p build
+ORVEX_TEST_SKIPS="$(pwd)/build/test-skipped" ORVEX_STAGE_REASON="$(pwd)/build/test-stage-reason"
+: >"$ORVEX_TEST_SKIPS"
+tmp="$(mktemp -d "${TMPDIR:-/tmp}/orvex-tests-XXXXXX")"
+trap 'rm -rf "$tmp"' EXIT
+# As /tmp: the tests also run programs as an ordinary user.
+chmod 1777 "$tmp"
+before="$(ls -d /tmp/orvex-* 2>/dev/null || true)"
+export ORVEX_TEST_SKIPS ORVEX_STAGE_REASON TMPDIR="$tmp"
+
+passed=0 failed=0 verdict=""
+for stage in $stages; do
+  status=0
+  : >"$ORVEX_STAGE_REASON"
+  sh ./test.sh --stage "$stage" || status=$?
+  left="$(cd "$tmp" && ls -A)"
+  if [ -n "$left" ]; then
+    echo "test.sh: the stage $stage left in the temporary folder:" $left
+    rm -rf "${tmp:?}"/* "${tmp:?}"/.[!.]* 2>/dev/null || true
+    [ "$status" = 0 ] && status=1
+  fi
+  if [ "$status" = 0 ]; then
+    passed=$((passed + 1))
+  elif [ "$status" = 77 ]; then
+    reason="$(cat "$ORVEX_STAGE_REASON")"
+    echo "the stage $stage: $reason" >>"$ORVEX_TEST_SKIPS"
+    if [ "${CI:-}" = true ]; then
+      failed=$((failed + 1)) verdict="test.sh: the stage $stage could not run under CI: $reason"
+      break
+    fi
+  else
+    failed=$((failed + 1)) verdict="test.sh: the stage $stage failed"
+    break
+  fi
+done
+# Anything of ours that went to /tmp instead of the run's folder. Other runs
+# at the same time make such files too, so this only tells.
+new=""
+for entry in $(ls -d /tmp/orvex-* 2>/dev/null || true); do
+  case "$entry" in "$tmp" | /tmp/orvex-tests-*) continue ;; esac
+  echo "$before" | grep -qxF "$entry" || new="$new $entry"
+done
+if [ -n "$new" ]; then
+  # shellcheck disable=SC2086
+  echo "test.sh: new in /tmp during this run (ours, or another run's): $(printf '%s\n' $new | wc -l) entries," \
+    "such as" $(printf '%s\n' $new | sed 's/-[^-]*$//' | sort -u | head -n 8)
+fi
+
+echo "$passed passed, $failed failed"
+if [ -n "$verdict" ]; then
+  echo "$verdict"
+  exit 1
+fi
+if [ -s "$ORVEX_TEST_SKIPS" ]; then
+  echo "passed, but skipped: $(sed 's/$/;/' "$ORVEX_TEST_SKIPS" | tr '\n' ' ' | sed 's/; $//')"
+else
+  echo "all tests passed"
+fi

@@ -12,6 +12,25 @@
 #include "platform/output_file.h"
 #include "shell/startup.h"
 
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: orvex [--record FILE] [-s]\n"
+    "The ORVEX sprite editor, in a window.\n"
+    "\n"
+    "  -s, -S           as the first argument, written exactly so: no beeps\n"
+    "  --record FILE    as the first arguments: write the session to FILE as a\n"
+    "                   script for orvex-replay; the arguments after FILE are the\n"
+    "                   program's\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "Every other argument is ignored.\n"
+    "\n"
+    "The manual: man 6 orvex; the user manual ORVEN.DOC, installed in\n"
+    "share/doc/orvex/.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // A write past a file-size limit fails as a write, reported like a full
   // disk, instead of ending the program with unsaved work.
@@ -19,6 +38,10 @@ int main(int argc, char** argv) {
   // A reader that went away fails the write, as a full disk does.
   std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argc > 1 ? argv + 1 : argv, argc > 1 ? argv + argc : argv);
+  if (!args.empty() && (args.front() == "--help" || args.front() == "--version")) {
+    std::fputs(args.front() == "--help" ? kHelp : "orvex " ORVEX_VERSION "\n", stdout);
+    return 0;
+  }
   // orvex --record FILE [ARG...]: the session is written as a replay script.
   std::optional<orvex::Recorder> recorder;
   if (!args.empty() && args.front() == "--record") {

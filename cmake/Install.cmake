@@ -57,6 +57,13 @@ endif()
 if(TARGET orvex)
   install(TARGETS orvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/data/orvex.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # What software centres show: named by a reverse domain of the publisher's,
+  # the screenshot the README's workspace picture where it is published.
+  set(ORVEX_APP_ID "org.example.orvex" CACHE STRING "AppStream id of the editor, a reverse domain name")
+  set(ORVEX_HOMEPAGE "https://example.org/orvex" CACHE STRING "Where ORVEX is published, its docs/ folder beneath")
+  configure_file(${PROJECT_SOURCE_DIR}/data/orvex.metainfo.xml.in
+                 ${CMAKE_BINARY_DIR}/generated/${ORVEX_APP_ID}.metainfo.xml @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/generated/${ORVEX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
   # The icon is a sprite drawn with the editor (data/icon.txt), converted
   # here at the sizes a desktop asks for, colour 0 transparent.
@@ -90,16 +97,24 @@ set(CPACK_PACKAGE_DESCRIPTION
     "ORVEX edits sprites of up to 60 x 40 pixels in the standard 256-colour palette\nand saves them as the image blocks that programs paste straight onto the\nscreen. orvex-replay runs it from a script, orvex-convert turns its sprite\nfiles into PNG images and back.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORVEX_DEB_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-# Depends comes from the libraries the programs are linked with.
+# Depends comes from the libraries the programs are linked with. Without
+# dpkg-shlibdeps the list below stands in; the package test holds it to what
+# dpkg-shlibdeps finds.
+set(_orvex_depends libc6 libgcc-s1 libstdc++6 libpng16-16 zlib1g)
+if(NOT _orvex_replay_archives)
+  list(APPEND _orvex_depends libgif7)
+endif()
+if(TARGET orvex)
+  list(APPEND _orvex_depends libsdl2-2.0-0 libx11-6)
+endif()
+string(REPLACE ";" ", " _orvex_depends "${_orvex_depends}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/deb-depends CONTENT "${_orvex_depends}\n")
 find_program(ORVEX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ORVEX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   message(STATUS "dpkg-shlibdeps not found (Debian package dpkg-dev): the .deb names its dependencies by hand")
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libpng16-16, zlib1g, libgif7")
-  if(TARGET orvex)
-    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libsdl2-2.0-0")
-  endif()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${_orvex_depends}")
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -27,10 +27,13 @@ TEST(ReadmePictures, TheFilmScriptStillMakesTheFilm) {
   const std::filesystem::path docs = std::filesystem::path(ORVEX_SOURCE_DIR) / "docs";
   std::string script = std::regex_replace(test::ReadBytes(docs / "film.txt"), std::regex("docs/"), "");
   ASSERT_FALSE(script.empty());
+  script += "view film.png\n";  // the last screen, as docs/film.png keeps it
   test::ReplayRun run = test::RunReplayWith({}, script, {}, {}, {"--film", "film.gif", "--film-scale", "2"});
   ASSERT_EQ(run.status, 124) << run.err;
   test::Decoded made = test::DecodeFilm(run.dir / "film.gif"), kept = test::DecodeFilm(docs / "film.gif");
-  const char* again = "run orvex-replay --film docs/film.gif --film-scale 2 docs/film.txt from the top folder";
+  const char* again =
+      "make docs/film.gif again with the README's lines (Films), in docs/ with --film film.gif; docs/film.png is "
+      "the 'view' of its last screen";
   ASSERT_EQ(made.frames.size(), kept.frames.size()) << again;
   EXPECT_EQ(made.length, kept.length) << again;
   for (std::size_t i = 0; i < made.frames.size(); ++i) {

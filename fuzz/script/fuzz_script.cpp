@@ -27,14 +27,17 @@ bool Same(const orvex::ScriptEvents& as, const orvex::ScriptEvent& a, const orve
          (file ? as.File(a) == bs.File(b) : a.a == b.a);
 }
 
-// One file for every input of the run, rewritten each time.
+// One file for every input of the run, rewritten each time. Its name goes
+// at once and it is reached through the descriptor, so nothing stays
+// behind however the run ends.
 const std::string& ScratchFile() {
   static const std::string path = [] {
-    char name[] = "/tmp/orvex-fuzz-script-XXXXXX";
-    int fd = mkstemp(name);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/orvex-fuzz-script-XXXXXX";
+    int fd = mkstemp(name.data());
     Require(fd >= 0);
-    close(fd);
-    return std::string(name);
+    unlink(name.c_str());
+    return "/proc/self/fd/" + std::to_string(fd);
   }();
   return path;
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # cmake --install into a fresh prefix: the programs, their manual pages
-# (compressed, and man renders them without a warning), the user manual and
-# the other documents, the desktop entry and the icons.
+# (compressed, and man renders them without a warning), stripped, the user
+# manual and the copyright file with the MIT licence, the desktop entry with
+# its AppStream metainfo, and the icons.
 # Arguments: cmake, the build directory, the version, the programs built.
 set -eu
 cmake="$1" build="$2" version="$3"
@@ -14,13 +15,18 @@ fail() {
 }
 command -v man >/dev/null 2>&1 || fail "man is missing: install the Debian package man-db"
 
-"$cmake" --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1 ||
+command -v appstreamcli >/dev/null 2>&1 || fail "appstreamcli is missing: install the Debian package appstream"
+command -v readelf >/dev/null 2>&1 || fail "readelf is missing: install the Debian package binutils"
+
+# As the README installs.
+"$cmake" --install "$build" --strip --prefix "$prefix" >"$prefix/install.log" 2>&1 ||
   { cat "$prefix/install.log" >&2; fail "cmake --install failed"; }
 
 editor=no
 pages="man1/orvex-replay.1.gz man1/orvex-convert.1.gz"
 for program in "$@"; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
+  ! readelf -S "$prefix/bin/$program" | grep -Eq '\.(symtab|debug_)' || fail "bin/$program is not stripped"
   if [ "$program" = orvex ]; then
     editor=yes
     pages="$pages man6/orvex.6.gz"
@@ -40,6 +46,14 @@ done
 for doc in ORVEN.DOC copyright changelog.gz; do
   [ -f "$prefix/share/doc/orvex/$doc" ] || fail "share/doc/orvex/$doc is not installed"
 done
+# ORVEX's own files are under the MIT licence, whose text the copyright file
+# holds as LICENSE has it.
+licence="$(dirname "$0")/../../LICENSE"
+sed -n '/^Permission is hereby granted/,$p' "$licence" >"$prefix/licence.want"
+sed -n '/^License: Expat$/,/^$/p' "$prefix/share/doc/orvex/copyright" | sed -n '/^ Permission/,$p' |
+  sed '/^$/d; s/^ //; s/^\.$//' >"$prefix/licence.got"
+[ -s "$prefix/licence.want" ] && cmp -s "$prefix/licence.want" "$prefix/licence.got" ||
+  fail "the copyright file does not hold the MIT licence of LICENSE as its Expat licence"
 
 if [ "$editor" = yes ]; then
   entry="$prefix/share/applications/orvex.desktop"
@@ -47,6 +61,13 @@ if [ "$editor" = yes ]; then
   for line in "Type=Application" "Exec=orvex" "Icon=orvex" "Categories=Graphics;2DGraphics;RasterGraphics;"; do
     grep -qx "$line" "$entry" || fail "orvex.desktop lacks $line"
   done
+  # Software centres: valid AppStream metainfo that launches that entry.
+  metainfo="$(ls "$prefix"/share/metainfo/*.metainfo.xml 2>/dev/null)" || fail "no AppStream metainfo is installed"
+  appstreamcli validate --no-net "$metainfo" >"$prefix/appstream.log" 2>&1 ||
+    { cat "$prefix/appstream.log" >&2; fail "appstreamcli finds fault with $(basename "$metainfo")"; }
+  grep -q '<launchable type="desktop-id">orvex.desktop</launchable>' "$metainfo" ||
+    fail "the metainfo does not launch orvex.desktop"
+  grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo does not name the MIT licence"
   for size in 32 64 128 256; do
     icon="$prefix/share/icons/hicolor/${size}x${size}/apps/orvex.png"
     [ -f "$icon" ] || fail "the ${size}x${size} icon is not installed"

@@ -84,8 +84,7 @@ TEST(PickNewSpriteSize, NoOtherButtonAccepts) {
 }
 
 TEST(PickNewSpriteSize, RulersAndGuidesFollowThePointerThenMakeWayForTheSprite) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("orvex-picker-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  std::filesystem::path dir = test::TempDir("picker");
   Picker k("wait 300\nshot " + (dir / "start.png").string() + "\nmove 120 115\nwait 20\nshot " +
            (dir / "moved.png").string() + "\nwait 20\nclick 120 115\n");
   ASSERT_TRUE(k.accepted);

@@ -278,11 +278,7 @@ TEST(DesktopKeymap, TypedTextBecomesCodePage437) {
 
 // A fresh directory for one desktop session.
 std::filesystem::path SessionDir(const std::string& name) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("orvex-desktop-" + name + "-" +
-                                                                        std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+  return test::TempDir("desktop-" + name);
 }
 
 // Removed unless ORVEX_KEEP_TEST_DIRS is set, as the replay runs' are.

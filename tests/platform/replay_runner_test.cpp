@@ -392,8 +392,7 @@ TEST(ReplayScript, LinesAreCountedBeyondThirtyTwoBits) {
 // to check it and to run it: a file changed in between ends the run
 // instead of running what was not checked.
 TEST(ReplayScript, AScriptChangedAfterItsCheckIsReported) {
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("orvex-changed-script-" + std::to_string(getpid()) + ".txt");
+  const std::filesystem::path file = test::TempDir("changed-script") / "script.txt";
   std::string kept;
   for (std::size_t i = 0; i < kKeptEvents; ++i) kept += "move 5 5\n";
   const std::string line = "line " + std::to_string(kKeptEvents + 2);
@@ -429,7 +428,7 @@ TEST(ReplayScript, AScriptChangedAfterItsCheckIsReported) {
 // own memory, which the run starts from, stays the same.
 TEST(ReplayRun, MemoryDoesNotGrowWithTheScript) {
   auto run = [](const std::string& name, int pairs) {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / (name + std::to_string(getpid()) + ".txt");
+    std::filesystem::path file = test::TempDir(name) / "script.txt";
     {
       std::ofstream out(file, std::ios::binary);
       out << "wait 1\n";
@@ -442,8 +441,8 @@ TEST(ReplayRun, MemoryDoesNotGrowWithTheScript) {
     EXPECT_EQ(r.err, Ended(2));
     return r.maxResidentKb;
   };
-  long shortRun = run("orvex-short-script-", 1);
-  long longRun = run("orvex-long-script-", 300'000);  // 600,000 lines
+  long shortRun = run("short-script", 1);
+  long longRun = run("long-script", 300'000);  // 600,000 lines
   EXPECT_LT(longRun, shortRun + 4096);
 }
 

@@ -55,7 +55,22 @@ std::string ReplayForAnyone(RunDirectories& made) {
   return copy;
 }
 
+RunDirectories& Made() {
+  static RunDirectories made;
+  return made;
+}
+
 }  // namespace
+
+std::filesystem::path TempDir(const std::string& name) {
+  static std::atomic<int> counter{0};
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("orvex-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  Made().dirs.push_back(dir);
+  return dir;
+}
 
 std::string ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -66,14 +81,9 @@ std::string ReadBytes(const std::filesystem::path& file) {
 
 ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string& script,
                            const std::vector<std::string>& replayArgs, RunLimits limits, RunInput input) {
-  static std::atomic<int> counter{0};
   ReplayRun run;
-  run.dir = std::filesystem::temp_directory_path() /
-            ("orvex-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(run.dir);
-  std::filesystem::create_directories(run.dir);
-  static RunDirectories made;
-  made.dirs.push_back(run.dir);
+  run.dir = TempDir("test");
+  RunDirectories& made = Made();
   std::ofstream(run.dir / "script.txt", std::ios::binary) << script;
   for (const Placed& p : placed) {
     std::filesystem::path at = run.dir / p.name;

@@ -64,6 +64,11 @@ inline ReplayRun RunReplay(const std::string& script, const std::vector<std::str
 
 std::string ReadBytes(const std::filesystem::path& file);
 
+// A fresh directory orvex-NAME-... in the temporary folder, removed with all
+// it holds when the test process ends, also after a failure, as the runs'
+// directories are.
+std::filesystem::path TempDir(const std::string& name);
+
 
 
 // Reads a shot back. Fails the calling test unless the file is a 320 x 200

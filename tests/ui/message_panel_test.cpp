@@ -33,9 +33,7 @@ struct Panel : test::ProgramOnReplay {
 };
 
 std::filesystem::path ShotDir() {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("orvex-panel-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  return dir;
+  return test::TempDir("panel");
 }
 
 TEST(WaitForChoice, AnswersByButtonAndPositionOnly) {

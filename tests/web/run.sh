@@ -2,6 +2,8 @@
 # The web page in Chromium and Firefox against orvex-replay. $1 is the
 # orvex-replay of a native build. Builds the page with web.sh and takes
 # puppeteer-core (which drives both browsers, and downloads none) from npm.
+# When the tests cannot run at all it says why, also into the file
+# $ORVEX_STAGE_REASON when that is set, and exits with 77.
 set -eu
 cd "$(dirname "$0")/../.."
 replay="$1"
@@ -14,11 +16,32 @@ sh web.sh
 node_dir=build/web-node
 mkdir -p "$node_dir"
 [ -f "$node_dir/package.json" ] || echo '{"private": true}' >"$node_dir/package.json"
+cannot_run() {
+  echo "web tests cannot run: $*"
+  [ -z "${ORVEX_STAGE_REASON:-}" ] || echo "$*" >"$ORVEX_STAGE_REASON"
+  exit 77
+}
+# Debian's npm trusts the certificates Debian trusts, the system's store,
+# unless told otherwise.
+if [ -z "${NODE_EXTRA_CA_CERTS:-}${npm_config_cafile:-}${NPM_CONFIG_CAFILE:-}" ] &&
+  dpkg -S "$(command -v npm)" 2>/dev/null | grep -q '^npm:' && [ -f /etc/ssl/certs/ca-certificates.crt ]; then
+  export npm_config_cafile=/etc/ssl/certs/ca-certificates.crt
+fi
 if [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
   if ! (cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error \
     "puppeteer-core@$WEB_TEST_NPM_PUPPETEER" >npm.log 2>&1); then
-    echo "web tests skipped: npm could not install puppeteer-core (see $node_dir/npm.log)"
-    exit 0
+    why="$(grep -Eo '(SELF_SIGNED_CERT_IN_CHAIN|UNABLE_TO_GET_ISSUER_CERT_LOCALLY|UNABLE_TO_VERIFY_LEAF_SIGNATURE|CERT_[A-Z_]+)' \
+      "$node_dir/npm.log" | head -n 1)" || true
+    if [ -n "$why" ]; then
+      cannot_run "npm could not install puppeteer-core: $why, a certificate npm does not trust; give it the" \
+        "certificate authority's file with NODE_EXTRA_CA_CERTS=FILE or npm config set cafile FILE (see $node_dir/npm.log)"
+    fi
+    cannot_run "npm could not install puppeteer-core (see $node_dir/npm.log)"
   fi
 fi
-node tests/web/web_test.mjs "$node_dir/node_modules/puppeteer-core" build/web/orvex.html "$replay"
+# The browser profiles, the replays' folders and the browsers' own files all
+# go in a temporary folder of this run, removed however the run ends.
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/orvex-web-XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+trap 'exit 130' INT TERM
+TMPDIR="$scratch" node tests/web/web_test.mjs "$node_dir/node_modules/puppeteer-core" build/web/orvex.html "$replay"

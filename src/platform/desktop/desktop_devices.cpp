@@ -82,9 +82,15 @@ void DesktopDevices::OpenWindow() {
     }
     // An X display without a Wayland one: nothing else is worth trying, and
     // Wayland's library would complain on stderr about its socket.
-    if (!chosen && SDL_getenv("DISPLAY") != nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr)
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) FailWindow();
+    bool x11Only = !chosen && SDL_getenv("DISPLAY") != nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr;
+    if (x11Only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      // SDL says only that its driver did not start when what failed is the
+      // display; any other reason it gives stands.
+      if (x11Only && std::string_view(SDL_GetError()) == "x11 not available")
+        SDL_SetError("the X display %s (DISPLAY) cannot be opened", SDL_getenv("DISPLAY"));
+      FailWindow();
+    }
     std::string_view driver = SDL_GetCurrentVideoDriver();
     if (!chosen && (driver == "offscreen" || driver == "dummy")) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
