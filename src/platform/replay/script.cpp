@@ -24,9 +24,12 @@ constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool ParseNumber(std::string_view word, uint64_t limit, uint64_t& value) {
   if (word.empty() || word.size() > kLongestNumber) return false;
-  const char* end = word.data() + word.size();
-  auto [stop, failed] = std::from_chars(word.data(), end, value);
-  return failed == std::errc() && stop == end && value <= limit;
+  value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return value <= limit;
 }
 
 // HH:MM:SS.mmm, every digit written.
@@ -134,16 +137,17 @@ struct Words {
 };
 
 Words Split(std::string_view line) {
-  std::size_t at = 0;
+  const char* at = line.data();
+  const char* const end = at + line.size();
   auto word = [&] {
-    while (at < line.size() && IsSpace(line[at])) ++at;
-    std::size_t start = at;
-    while (at < line.size() && !IsSpace(line[at])) ++at;
-    return line.substr(start, at - start);
+    while (at != end && IsSpace(*at)) ++at;
+    const char* start = at;
+    while (at != end && !IsSpace(*at)) ++at;
+    return std::string_view(start, static_cast<std::size_t>(at - start));
   };
   Words w;
   w.command = word();
-  w.rest = line.substr(at);
+  w.rest = std::string_view(at, static_cast<std::size_t>(end - at));
   while (w.count < std::size(w.args)) {
     std::string_view arg = word();
     if (arg.empty()) break;
