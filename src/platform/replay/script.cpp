@@ -22,14 +22,47 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool ParseNumber(std::string_view word, uint64_t limit, uint64_t& value) {
-  if (word.empty() || word.size() > kLongestNumber) return false;
-  value = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<uint64_t>(c - '0');
+// The words of a line, taken one at a time from its start.
+class Words {
+ public:
+  explicit Words(std::string_view line) : at_(line.data()), end_(line.data() + line.size()) {}
+
+  // The next word, empty past the last.
+  std::string_view Next() {
+    SkipSpaces();
+    const char* start = at_;
+    while (at_ != end_ && !IsSpace(*at_)) ++at_;
+    return {start, static_cast<std::size_t>(at_ - start)};
   }
-  return value <= limit;
+  // The next word as a whole number up to `limit`, read as it is found.
+  bool Number(uint64_t limit, uint64_t& value) {
+    SkipSpaces();
+    const char* start = at_;
+    auto [stop, failed] = std::from_chars(start, end_, value);
+    at_ = stop;
+    return failed == std::errc() && (stop == end_ || IsSpace(*stop)) &&
+           static_cast<std::size_t>(stop - start) <= kLongestNumber && value <= limit;
+  }
+  // Whether no word is left.
+  bool Done() {
+    SkipSpaces();
+    return at_ == end_;
+  }
+  // All after the words taken, spaces included.
+  std::string_view Rest() const { return {at_, static_cast<std::size_t>(end_ - at_)}; }
+
+ private:
+  void SkipSpaces() {
+    while (at_ != end_ && IsSpace(*at_)) ++at_;
+  }
+
+  const char* at_;
+  const char* end_;
+};
+
+bool ParseNumber(std::string_view word, uint64_t limit, uint64_t& value) {
+  Words words(word);
+  return words.Number(limit, value) && words.Done();
 }
 
 // HH:MM:SS.mmm, every digit written.
@@ -127,35 +160,6 @@ Command FindCommand(std::string_view word) {
   return Command::Unknown;
 }
 
-// The words of a line, split at any space: the command, what follows it,
-// and the first few words of that (no command takes more than two).
-struct Words {
-  std::string_view command;
-  std::string_view rest;
-  std::string_view args[3];
-  std::size_t count = 0;
-};
-
-Words Split(std::string_view line) {
-  const char* at = line.data();
-  const char* const end = at + line.size();
-  auto word = [&] {
-    while (at != end && IsSpace(*at)) ++at;
-    const char* start = at;
-    while (at != end && !IsSpace(*at)) ++at;
-    return std::string_view(start, static_cast<std::size_t>(at - start));
-  };
-  Words w;
-  w.command = word();
-  w.rest = std::string_view(at, static_cast<std::size_t>(end - at));
-  while (w.count < std::size(w.args)) {
-    std::string_view arg = word();
-    if (arg.empty()) break;
-    w.args[w.count++] = arg;
-  }
-  return w;
-}
-
 }  // namespace
 
 bool Utf8ToCp437(std::string_view text, std::vector<uint8_t>& codes) {
@@ -183,24 +187,28 @@ bool ParseScriptLine(ScriptParse& p, std::string_view line, ScriptEvents& out, s
   while (start < line.size() && IsBlank(line[start])) ++start;
   if (start == line.size() || line[start] == '#') return true;
 
-  const Words w = Split(line);
-  const std::string_view* args = w.args;
-  const Command command = FindCommand(w.command);
-  const std::string_view name = w.command;
+  Words words(line);
+  const std::string_view name = words.Next();
+  const std::string_view rest = words.Rest();
+  const Command command = FindCommand(name);
   auto needs = [&](std::string_view what) { return bad(std::string(name) + " needs " + std::string(what)); };
   auto add = [&](ScriptEvent::Kind kind, int a = 0, int b = 0) { out.Add(kind, p.now, p.line, a, b); };
-  auto want = [&](std::size_t n) { return w.count == n; };
+  // The one word a command takes, empty unless it is alone.
+  auto only = [&] {
+    std::string_view word = words.Next();
+    return words.Done() ? word : std::string_view();
+  };
 
   // The first lines set up the machine before anything runs.
   if (command == Command::NoMouse || command == Command::NoVga) {
-    if (!want(0) || p.pastFirstLines || p.noVga || (command == Command::NoMouse && p.noMouse))
+    if (!words.Done() || p.pastFirstLines || p.noVga || (command == Command::NoMouse && p.noMouse))
       return bad("'" + std::string(name) + "' must be the first command, alone on its line");
     (command == Command::NoMouse ? p.noMouse : p.noVga) = true;
     return true;
   }
   if (command == Command::Clock) {
     if (p.pastFirstLines || p.clockSet) return bad("'clock' must come before every command but nomouse and novga");
-    if (!want(1) || !ParseClock(args[0], p.clock)) return needs("the time of day as HH:MM:SS.mmm");
+    if (!ParseClock(only(), p.clock)) return needs("the time of day as HH:MM:SS.mmm");
     p.clockSet = true;
     return true;
   }
@@ -209,7 +217,7 @@ bool ParseScriptLine(ScriptParse& p, std::string_view line, ScriptEvents& out, s
   switch (command) {
     case Command::Wait: {
       uint64_t ms = 0;
-      if (!want(1) || !ParseNumber(args[0], kLongestScript, ms)) return needs("a whole number of ms");
+      if (!words.Number(kLongestScript, ms) || !words.Done()) return needs("a whole number of ms");
       p.now += ms;
       if (p.now > kLongestScript) return bad("the script is too long");
       return true;
@@ -217,7 +225,7 @@ bool ParseScriptLine(ScriptParse& p, std::string_view line, ScriptEvents& out, s
     case Command::Move:
     case Command::Click: {
       uint64_t x = 0, y = 0;
-      if (!want(2) || !ParseNumber(args[0], 320, x) || !ParseNumber(args[1], 200, y) || x < 1 || y < 1)
+      if (!words.Number(320, x) || !words.Number(200, y) || !words.Done() || x < 1 || y < 1)
         return needs("X 1..320 and Y 1..200");
       add(ScriptEvent::Move, static_cast<int>(x), static_cast<int>(y));
       if (command == Command::Click) {
@@ -230,13 +238,13 @@ bool ParseScriptLine(ScriptParse& p, std::string_view line, ScriptEvents& out, s
     case Command::Press:
     case Command::Release: {
       int bit = 0;
-      if (!want(1) || !ParseButton(args[0], bit)) return needs("left, right or middle");
+      if (!ParseButton(only(), bit)) return needs("left, right or middle");
       add(command == Command::Press ? ScriptEvent::Press : ScriptEvent::Release, bit);
       return true;
     }
     case Command::Type: {
       // The text is all that follows the one blank after the command.
-      std::string_view typed = w.rest;
+      std::string_view typed = rest;
       if (!typed.empty() && !IsBlank(typed[0])) return bad("type needs a space or a tab before its text");
       if (!typed.empty()) typed.remove_prefix(1);
       std::vector<uint8_t> codes;
@@ -245,36 +253,37 @@ bool ParseScriptLine(ScriptParse& p, std::string_view line, ScriptEvents& out, s
       return true;
     }
     case Command::Close:
-      if (!want(0)) return bad("close takes nothing");
+      if (!words.Done()) return bad("close takes nothing");
       add(ScriptEvent::Close);
       return true;
     case Command::Signal: {
       int signal = 0;
-      if (!want(1) || !ParseSignal(args[0], signal)) return needs("int, term or hup");
+      if (!ParseSignal(only(), signal)) return needs("int, term or hup");
       add(ScriptEvent::Signal, signal);
       return true;
     }
     case Command::Display:
-      if (!want(1) || args[0] != "gone") return needs("gone");
+      if (only() != "gone") return needs("gone");
       add(ScriptEvent::DisplayGone);
       return true;
     case Command::Key: {
-      if (want(2) && (args[0] == "code" || args[0] == "scan")) {
+      const std::string_view key = words.Next(), number = words.Next();
+      if ((key == "code" || key == "scan") && !number.empty() && words.Done()) {
         uint64_t code = 0;
-        if (!ParseNumber(args[1], 255, code)) return bad("key " + std::string(args[0]) + " needs a number 0..255");
-        add(args[0] == "code" ? ScriptEvent::Key : ScriptEvent::ExtendedKey, static_cast<int>(code));
+        if (!ParseNumber(number, 255, code)) return bad("key " + std::string(key) + " needs a number 0..255");
+        add(key == "code" ? ScriptEvent::Key : ScriptEvent::ExtendedKey, static_cast<int>(code));
         return true;
       }
-      if (!want(1)) return needs("one key name");
+      if (key.empty() || !number.empty()) return needs("one key name");
       ScriptEvent::Kind kind = ScriptEvent::Key;
       int code = 0;
-      if (!ParseKey(args[0], kind, code)) return bad("unknown key '" + Echo(args[0]) + "'");
+      if (!ParseKey(key, kind, code)) return bad("unknown key '" + Echo(key) + "'");
       add(kind, code);
       return true;
     }
     case Command::Shot:
     case Command::View: {
-      std::string_view file = w.rest;
+      std::string_view file = rest;
       while (!file.empty() && IsBlank(file[0])) file.remove_prefix(1);
       if (file.empty()) return needs("a file name");
       // The system would take the name only up to the NUL: another file.
