@@ -1,7 +1,8 @@
 // Arbitrary bytes as a replay script: parsing never crashes or hangs, a
-// script that parses has its events in order of time within its end, and
-// the same bytes read from a file as a run reads them give the very same
-// events, the same first lines and the same error.
+// script that parses has its events in order of time within its end, a
+// blank before every line reads the same, and the same bytes read from a
+// file as a run reads them give the very same events, the same first
+// lines and the same error.
 #include <fcntl.h>
 #include <unistd.h>
 

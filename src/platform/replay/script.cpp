@@ -1,11 +1,8 @@
 #include "platform/replay/script.h"
 
-#include <charconv>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
-#include <system_error>
 
 #include "platform/cp437.h"
 
@@ -15,12 +12,13 @@ namespace {
 constexpr uint64_t kLongestScript = uint64_t{1} << 40;  // ms; keeps time sums exact
 constexpr uint32_t kDay = 86'400'000;                   // ms
 constexpr std::size_t kLongestEcho = 40;                // bytes of a bad word shown in a message
-constexpr std::size_t kLongestNumber = 13;              // digits, enough for kLongestScript
+constexpr std::ptrdiff_t kLongestNumber = 13;             // digits, enough for kLongestScript
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Words are apart by any space of the C locale; a line starts with blanks.
+// Any space but the line end parts words; only blanks may lead a comment.
 constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The words of a line, taken one at a time from its start.
 class Words {
@@ -34,14 +32,15 @@ class Words {
     while (at_ != end_ && !IsSpace(*at_)) ++at_;
     return {start, static_cast<std::size_t>(at_ - start)};
   }
-  // The next word as a whole number up to `limit`, read as it is found.
+  // The next word as a whole number up to `limit`, read as it is found
+  // (std::from_chars, which also guards against overflow, takes twice as long).
   bool Number(uint64_t limit, uint64_t& value) {
     SkipSpaces();
     const char* start = at_;
-    auto [stop, failed] = std::from_chars(start, end_, value);
-    at_ = stop;
-    return failed == std::errc() && (stop == end_ || IsSpace(*stop)) &&
-           static_cast<std::size_t>(stop - start) <= kLongestNumber && value <= limit;
+    value = 0;
+    for (; at_ != end_ && IsDigit(*at_) && at_ - start < kLongestNumber; ++at_)
+      value = value * 10 + static_cast<uint64_t>(*at_ - '0');
+    return at_ != start && (at_ == end_ || IsSpace(*at_)) && value <= limit;
   }
   // Whether no word is left.
   bool Done() {
