@@ -21,12 +21,14 @@ constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The words of a line, taken one at a time from its start.
+// Inlined where they are used: each takes a few bytes of a line.
+#define ORVEX_WORDS_INLINE [[gnu::always_inline]] inline
 class Words {
  public:
   explicit Words(std::string_view line) : at_(line.data()), end_(line.data() + line.size()) {}
 
   // The next word, empty past the last.
-  std::string_view Next() {
+  ORVEX_WORDS_INLINE std::string_view Next() {
     SkipSpaces();
     const char* start = at_;
     while (at_ != end_ && !IsSpace(*at_)) ++at_;
@@ -34,16 +36,20 @@ class Words {
   }
   // The next word as a whole number up to `limit`, read as it is found
   // (std::from_chars, which also guards against overflow, takes twice as long).
-  bool Number(uint64_t limit, uint64_t& value) {
+  ORVEX_WORDS_INLINE bool Number(uint64_t limit, uint64_t& value) {
     SkipSpaces();
-    const char* start = at_;
-    value = 0;
-    for (; at_ != end_ && IsDigit(*at_) && at_ - start < kLongestNumber; ++at_)
-      value = value * 10 + static_cast<uint64_t>(*at_ - '0');
-    return at_ != start && (at_ == end_ || IsSpace(*at_)) && value <= limit;
+    // In locals, which stay in registers through the loop.
+    const char* c = at_;
+    const char* const start = c;
+    const char* const last = end_ - c > kLongestNumber ? c + kLongestNumber : end_;
+    uint64_t v = 0;
+    for (; c != last && IsDigit(*c); ++c) v = v * 10 + static_cast<uint64_t>(*c - '0');
+    at_ = c;
+    value = v;
+    return c != start && (c == end_ || IsSpace(*c)) && v <= limit;
   }
   // Whether no word is left.
-  bool Done() {
+  ORVEX_WORDS_INLINE bool Done() {
     SkipSpaces();
     return at_ == end_;
   }
@@ -51,7 +57,7 @@ class Words {
   std::string_view Rest() const { return {at_, static_cast<std::size_t>(end_ - at_)}; }
 
  private:
-  void SkipSpaces() {
+  ORVEX_WORDS_INLINE void SkipSpaces() {
     while (at_ != end_ && IsSpace(*at_)) ++at_;
   }
 
