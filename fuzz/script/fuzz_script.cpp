@@ -1,7 +1,8 @@
 // Arbitrary bytes as a replay script: parsing never crashes or hangs, a
-// script that parses has its events in order of time within its end, and
-// the same bytes read from a file as a run reads them give the very same
-// events, the same first lines and the same error.
+// script that parses has its events in order of time within its end, a
+// blank before every line reads the same, and the same bytes read from a
+// file as a run reads them give the very same events, the same first
+// lines and the same error.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -59,10 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(error.rfind("line ", 0) == 0);
   }
 
-  // Plain lines are read by a quick way of their own; with a blank before
-  // every line none is plain, and all must read the same (a first line's
-  // byte order mark would no longer lead its line, and a line may grow
-  // past the longest, so not with those).
+  // A blank before every line changes nothing (but a first line's byte
+  // order mark would no longer lead its line, and a line may grow past the
+  // longest, so not with those).
   std::string spaced;
   bool comparable = text.rfind("\xEF\xBB\xBF", 0) != 0;
   for (std::size_t at = 0; at < text.size() && comparable;) {

@@ -1,11 +1,8 @@
 #include "platform/replay/script.h"
 
-#include <algorithm>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
-#include <unordered_map>
 
 #include "platform/cp437.h"
 
@@ -15,31 +12,62 @@ namespace {
 constexpr uint64_t kLongestScript = uint64_t{1} << 40;  // ms; keeps time sums exact
 constexpr uint32_t kDay = 86'400'000;                   // ms
 constexpr std::size_t kLongestEcho = 40;                // bytes of a bad word shown in a message
-
-constexpr std::string_view kBlanks = " \t";
-
-// Tests of single characters: the string searches of the library would
-// look each character up in the set with a call of its own.
-constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
-constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The first position at or after `at` whose character is (or is not) a
-// space, or npos.
-std::size_t FindSpace(std::string_view text, std::size_t at, bool space) {
-  for (; at < text.size(); ++at)
-    if (IsSpace(text[at]) == space) return at;
-  return std::string_view::npos;
-}
+constexpr std::ptrdiff_t kLongestNumber = 13;             // digits, enough for kLongestScript
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool ParseNumber(std::string_view word, uint64_t limit, uint64_t& value) {
-  if (word.empty() || word.size() > 13) return false;
-  value = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<uint64_t>(c - '0');
+// Any space but the line end parts words; only blanks may lead a comment.
+constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The words of a line, taken one at a time from its start.
+// Inlined where they are used: each takes a few bytes of a line.
+#define ORVEX_WORDS_INLINE [[gnu::always_inline]] inline
+class Words {
+ public:
+  explicit Words(std::string_view line) : at_(line.data()), end_(line.data() + line.size()) {}
+
+  // The next word, empty past the last.
+  ORVEX_WORDS_INLINE std::string_view Next() {
+    SkipSpaces();
+    const char* start = at_;
+    while (at_ != end_ && !IsSpace(*at_)) ++at_;
+    return {start, static_cast<std::size_t>(at_ - start)};
   }
-  return value <= limit;
+  // The next word as a whole number up to `limit`, read as it is found
+  // (std::from_chars, which also guards against overflow, takes twice as long).
+  ORVEX_WORDS_INLINE bool Number(uint64_t limit, uint64_t& value) {
+    SkipSpaces();
+    // In locals, which stay in registers through the loop.
+    const char* c = at_;
+    const char* const start = c;
+    const char* const last = end_ - c > kLongestNumber ? c + kLongestNumber : end_;
+    uint64_t v = 0;
+    for (; c != last && IsDigit(*c); ++c) v = v * 10 + static_cast<uint64_t>(*c - '0');
+    at_ = c;
+    value = v;
+    return c != start && (c == end_ || IsSpace(*c)) && v <= limit;
+  }
+  // Whether no word is left.
+  ORVEX_WORDS_INLINE bool Done() {
+    SkipSpaces();
+    return at_ == end_;
+  }
+  // All after the words taken, spaces included.
+  std::string_view Rest() const { return {at_, static_cast<std::size_t>(end_ - at_)}; }
+
+ private:
+  ORVEX_WORDS_INLINE void SkipSpaces() {
+    while (at_ != end_ && IsSpace(*at_)) ++at_;
+  }
+
+  const char* at_;
+  const char* end_;
+};
+
+bool ParseNumber(std::string_view word, uint64_t limit, uint64_t& value) {
+  Words words(word);
+  return words.Number(limit, value) && words.Done();
 }
 
 // HH:MM:SS.mmm, every digit written.
@@ -62,24 +90,41 @@ std::string Echo(std::string_view word) {
   return std::string(word.substr(0, cut)) + "...";
 }
 
-const std::unordered_map<std::string, int>& KeyCodes() {
-  static const std::unordered_map<std::string, int> codes = [] {
-    std::unordered_map<std::string, int> m = {{"enter", 13}, {"esc", 27}, {"backspace", 8}, {"tab", 9}};
-    for (char c = 'a'; c <= 'z'; ++c) m[std::string("ctrl-") + c] = c - 'a' + 1;
-    return m;
-  }();
-  return codes;
-}
+struct KeyName {
+  std::string_view name;
+  ScriptEvent::Kind kind;
+  int code;
+};
+constexpr KeyName kKeyNames[] = {
+    {"enter", ScriptEvent::Key, 13},         {"esc", ScriptEvent::Key, 27},
+    {"backspace", ScriptEvent::Key, 8},      {"tab", ScriptEvent::Key, 9},
+    {"up", ScriptEvent::ExtendedKey, 72},    {"down", ScriptEvent::ExtendedKey, 80},
+    {"left", ScriptEvent::ExtendedKey, 75},  {"right", ScriptEvent::ExtendedKey, 77},
+    {"home", ScriptEvent::ExtendedKey, 71},  {"end", ScriptEvent::ExtendedKey, 79},
+    {"pgup", ScriptEvent::ExtendedKey, 73},  {"pgdn", ScriptEvent::ExtendedKey, 81},
+    {"ins", ScriptEvent::ExtendedKey, 82},   {"del", ScriptEvent::ExtendedKey, 83},
+    {"f1", ScriptEvent::ExtendedKey, 59},    {"f2", ScriptEvent::ExtendedKey, 60},
+    {"f3", ScriptEvent::ExtendedKey, 61},    {"f4", ScriptEvent::ExtendedKey, 62},
+    {"f5", ScriptEvent::ExtendedKey, 63},    {"f6", ScriptEvent::ExtendedKey, 64},
+    {"f7", ScriptEvent::ExtendedKey, 65},    {"f8", ScriptEvent::ExtendedKey, 66},
+    {"f9", ScriptEvent::ExtendedKey, 67},    {"f10", ScriptEvent::ExtendedKey, 68},
+    {"ctrl-break", ScriptEvent::Break, 0},
+};
 
-const std::unordered_map<std::string, int>& ScanCodes() {
-  static const std::unordered_map<std::string, int> codes = [] {
-    std::unordered_map<std::string, int> m = {{"up", 72},   {"down", 80}, {"left", 75}, {"right", 77},
-                                              {"home", 71}, {"end", 79},  {"pgup", 73}, {"pgdn", 81},
-                                              {"ins", 82},  {"del", 83}};
-    for (int f = 1; f <= 10; ++f) m["f" + std::to_string(f)] = 58 + f;
-    return m;
-  }();
-  return codes;
+// The key `key NAME` names; false for none.
+bool ParseKey(std::string_view name, ScriptEvent::Kind& kind, int& code) {
+  if (name.size() == 6 && name.starts_with("ctrl-") && name[5] >= 'a' && name[5] <= 'z') {
+    kind = ScriptEvent::Key;
+    code = name[5] - 'a' + 1;
+    return true;
+  }
+  for (const KeyName& k : kKeyNames)
+    if (k.name == name) {
+      kind = k.kind;
+      code = k.code;
+      return true;
+    }
+  return false;
 }
 
 bool ParseSignal(std::string_view word, int& signal) {
@@ -98,129 +143,26 @@ bool ParseButton(std::string_view word, int& bit) {
   return true;
 }
 
-// The words of a line, split at any space: the command, what follows it,
-// and the first few words of that (no command takes more than two).
-struct Words {
-  std::string_view command;
-  std::string_view rest;
-  std::string_view args[3];
-  std::size_t count = 0;
+enum class Command : uint8_t {
+  Unknown, NoMouse, NoVga, Clock, Wait, Move, Click, Press, Release, Type, Close, Signal, Display, Key, Shot, View
 };
 
-Words Split(std::string_view line) {
-  auto word = [](std::string_view text, std::size_t& at) {
-    at = FindSpace(text, at, false);
-    if (at == std::string_view::npos) return std::string_view();
-    std::size_t end = std::min(FindSpace(text, at, true), text.size());
-    std::string_view found = text.substr(at, end - at);
-    at = end;
-    return found;
-  };
-  Words w;
-  std::size_t at = 0;
-  w.command = word(line, at);
-  w.rest = at == std::string_view::npos ? std::string_view() : line.substr(at);
-  at = 0;
-  while (w.count < std::size(w.args)) {
-    std::string_view arg = word(w.rest, at);
-    if (arg.empty()) break;
-    w.args[w.count++] = arg;
-  }
-  return w;
-}
-
-// The plain lines long scripts are made of: no blank before the command,
-// one space between words. They are read here without splitting them into
-// words; any other line, good or bad, is left to the full reading, which
-// gives these the same events.
-enum class Plain : uint8_t { None, Wait, Move, Click, Press, Release };
-
-struct PlainRead {
-  Plain what = Plain::None;
-  uint64_t x = 0, y = 0;
-  const char* end = nullptr;  // on the character that ends the line
+// The most frequent first.
+constexpr struct {
+  std::string_view name;
+  Command command;
+} kCommands[] = {
+    {"wait", Command::Wait},       {"move", Command::Move},       {"click", Command::Click},
+    {"press", Command::Press},     {"release", Command::Release}, {"type", Command::Type},
+    {"key", Command::Key},         {"shot", Command::Shot},       {"view", Command::View},
+    {"close", Command::Close},     {"signal", Command::Signal},   {"display", Command::Display},
+    {"nomouse", Command::NoMouse}, {"novga", Command::NoVga},     {"clock", Command::Clock},
 };
 
-// The digits at `c` as a number: on the first character after them, or
-// null when there are none or more than any number has.
-struct Digits {
-  const char* next;
-  uint64_t value;
-};
-inline Digits ReadDigits(const char* c, const char* end) {
-  // Most numbers of a long script have one to three digits: read unrolled
-  // where the text surely goes on past them.
-  if (end - c >= 4) {
-    auto digit = [c](int i) { return static_cast<unsigned>(static_cast<unsigned char>(c[i] - '0')); };
-    unsigned d0 = digit(0), d1 = digit(1);
-    if (d0 > 9) return {nullptr, 0};
-    if (d1 > 9) return {c + 1, d0};
-    unsigned d2 = digit(2);
-    if (d2 > 9) return {c + 2, d0 * 10 + d1};
-    if (digit(3) > 9) return {c + 3, d0 * 100 + d1 * 10 + d2};
-  }
-  const char* first = c;
-  const char* last = end - c > 13 ? c + 14 : end;
-  uint64_t v = 0;
-  for (; c != last && static_cast<unsigned char>(*c - '0') <= 9; ++c) v = v * 10 + static_cast<uint64_t>(*c - '0');
-  return {c == first || c - first > 13 ? nullptr : c, v};
-}
-
-// The plain line at `c`, ended by `eol`, or by `end` when `eol` is 0.
-inline PlainRead ReadPlainLine(const char* c, const char* end, char eol) {
-  auto endsAt = [&](const char* at) { return eol == 0 ? at == end : at != end && *at == eol; };
-  auto word = [&](std::string_view w) {
-    return static_cast<std::size_t>(end - c) >= w.size() && std::equal(w.begin(), w.end(), c);
-  };
-  PlainRead r;
-  if (word("wait ")) {
-    Digits ms = ReadDigits(c + 5, end);
-    if (ms.next != nullptr && endsAt(ms.next) && ms.value <= kLongestScript) r = {Plain::Wait, ms.value, 0, ms.next};
-  } else if (word("move ") || word("click ")) {
-    bool click = *c == 'c';
-    Digits x = ReadDigits(c + (click ? 6 : 5), end);
-    if (x.next == nullptr || x.next == end || *x.next != ' ') return r;
-    Digits y = ReadDigits(x.next + 1, end);
-    if (y.next != nullptr && endsAt(y.next) && x.value >= 1 && x.value <= 320 && y.value >= 1 && y.value <= 200)
-      r = {click ? Plain::Click : Plain::Move, x.value, y.value, y.next};
-  } else if (word("press left") && endsAt(c + 10)) {
-    r = {Plain::Press, 0, 0, c + 10};
-  } else if (word("release left") && endsAt(c + 12)) {
-    r = {Plain::Release, 0, 0, c + 12};
-  }
-  return r;
-}
-
-// The events of a plain line; false, with nothing changed, for a wait past
-// the longest script, which the full reading reports.
-inline bool TakePlainLine(const PlainRead& r, uint64_t& now, uint64_t line, ScriptEvents* out) {
-  auto add = [&](ScriptEvent::Kind kind, uint64_t x = 0, uint64_t y = 0) {
-    if (out != nullptr) out->Add(kind, now, line, static_cast<int>(x), static_cast<int>(y));
-  };
-  switch (r.what) {
-    case Plain::None:
-      return false;
-    case Plain::Wait:
-      if (now + r.x > kLongestScript) return false;
-      now += r.x;
-      break;
-    case Plain::Move:
-      add(ScriptEvent::Move, r.x, r.y);
-      break;
-    case Plain::Click:
-      add(ScriptEvent::Move, r.x, r.y);
-      add(ScriptEvent::Press);
-      now += 50;
-      add(ScriptEvent::Release);
-      break;
-    case Plain::Press:
-      add(ScriptEvent::Press);
-      break;
-    case Plain::Release:
-      add(ScriptEvent::Release);
-      break;
-  }
-  return true;
+Command FindCommand(std::string_view word) {
+  for (const auto& c : kCommands)
+    if (c.name == word) return c.command;
+  return Command::Unknown;
 }
 
 }  // namespace
@@ -237,11 +179,8 @@ bool Utf8ToCp437(std::string_view text, std::vector<uint8_t>& codes) {
   return true;
 }
 
-namespace {
-
-// Any line, in full.
-[[gnu::noinline]] bool ParseAnyLine(ScriptParse& p, std::string_view line, ScriptEvents& out,
-                                    std::string& error) {
+bool ParseScriptLine(ScriptParse& p, std::string_view line, ScriptEvents& out, std::string& error) {
+  ++p.line;
   auto bad = [&](const std::string& why) {
     error = "line " + std::to_string(p.line) + ": " + why;
     return false;
@@ -253,122 +192,113 @@ namespace {
   while (start < line.size() && IsBlank(line[start])) ++start;
   if (start == line.size() || line[start] == '#') return true;
 
-  const Words w = Split(line);
-  const std::string_view command = w.command;
-  const std::string_view* args = w.args;
+  Words words(line);
+  const std::string_view name = words.Next();
+  const std::string_view rest = words.Rest();
+  const Command command = FindCommand(name);
+  auto needs = [&](std::string_view what) { return bad(std::string(name) + " needs " + std::string(what)); };
   auto add = [&](ScriptEvent::Kind kind, int a = 0, int b = 0) { out.Add(kind, p.now, p.line, a, b); };
-  auto want = [&](std::size_t n) { return w.count == n; };
+  // The one word a command takes, empty unless it is alone.
+  auto only = [&] {
+    std::string_view word = words.Next();
+    return words.Done() ? word : std::string_view();
+  };
 
   // The first lines set up the machine before anything runs.
-  if (command == "nomouse" || command == "novga") {
-    bool placed = !p.pastFirstLines && !p.noVga && (command == "novga" || !p.noMouse);
-    if (!want(0) || !placed)
-      return bad("'" + std::string(command) + "' must be the first command, alone on its line");
-    (command == "nomouse" ? p.noMouse : p.noVga) = true;
+  if (command == Command::NoMouse || command == Command::NoVga) {
+    if (!words.Done() || p.pastFirstLines || p.noVga || (command == Command::NoMouse && p.noMouse))
+      return bad("'" + std::string(name) + "' must be the first command, alone on its line");
+    (command == Command::NoMouse ? p.noMouse : p.noVga) = true;
     return true;
   }
-  if (command == "clock") {
+  if (command == Command::Clock) {
     if (p.pastFirstLines || p.clockSet) return bad("'clock' must come before every command but nomouse and novga");
-    if (!want(1) || !ParseClock(args[0], p.clock)) return bad("clock needs the time of day as HH:MM:SS.mmm");
+    if (!ParseClock(only(), p.clock)) return needs("the time of day as HH:MM:SS.mmm");
     p.clockSet = true;
     return true;
   }
   p.pastFirstLines = true;
 
-  if (command == "wait") {
-    uint64_t ms = 0;
-    if (!want(1) || !ParseNumber(args[0], kLongestScript, ms)) return bad("wait needs a whole number of ms");
-    p.now += ms;
-    if (p.now > kLongestScript) return bad("the script is too long");
-  } else if (command == "move" || command == "click") {
-    uint64_t x = 0, y = 0;
-    if (!want(2) || !ParseNumber(args[0], 320, x) || !ParseNumber(args[1], 200, y) || x < 1 || y < 1)
-      return bad(std::string(command) + " needs X 1..320 and Y 1..200");
-    add(ScriptEvent::Move, static_cast<int>(x), static_cast<int>(y));
-    if (command == "click") {
-      add(ScriptEvent::Press, 0);
-      p.now += 50;
-      add(ScriptEvent::Release, 0);
+  switch (command) {
+    case Command::Wait: {
+      uint64_t ms = 0;
+      if (!words.Number(kLongestScript, ms) || !words.Done()) return needs("a whole number of ms");
+      p.now += ms;
+      if (p.now > kLongestScript) return bad("the script is too long");
+      return true;
     }
-  } else if (command == "press" || command == "release") {
-    int bit = 0;
-    if (!want(1) || !ParseButton(args[0], bit)) return bad(std::string(command) + " needs left, right or middle");
-    add(command == "press" ? ScriptEvent::Press : ScriptEvent::Release, bit);
-  } else if (command == "type") {
-    // The text is all that follows the one blank after the command.
-    std::string_view typed = w.rest;
-    if (!typed.empty() && kBlanks.find(typed[0]) == std::string_view::npos)
-      return bad("type needs a space or a tab before its text");
-    if (!typed.empty()) typed.remove_prefix(1);
-    std::vector<uint8_t> codes;
-    if (!Utf8ToCp437(typed, codes)) return bad("a character of the text is not in code page 437");
-    for (uint8_t c : codes) add(ScriptEvent::Key, c);
-  } else if (command == "close") {
-    if (!want(0)) return bad("close takes nothing");
-    add(ScriptEvent::Close);
-  } else if (command == "signal") {
-    int signal = 0;
-    if (!want(1) || !ParseSignal(args[0], signal)) return bad("signal needs int, term or hup");
-    add(ScriptEvent::Signal, signal);
-  } else if (command == "display") {
-    if (!want(1) || args[0] != "gone") return bad("display needs gone");
-    add(ScriptEvent::DisplayGone);
-  } else if (command == "key" && want(2) && (args[0] == "code" || args[0] == "scan")) {
-    uint64_t code = 0;
-    if (!ParseNumber(args[1], 255, code)) return bad("key " + std::string(args[0]) + " needs a number 0..255");
-    add(args[0] == "code" ? ScriptEvent::Key : ScriptEvent::ExtendedKey, static_cast<int>(code));
-  } else if (command == "key") {
-    if (!want(1)) return bad("key needs one key name");
-    if (args[0] == "ctrl-break") {
-      add(ScriptEvent::Break);
-    } else if (auto k = KeyCodes().find(std::string(args[0])); k != KeyCodes().end()) {
-      add(ScriptEvent::Key, k->second);
-    } else if (auto e = ScanCodes().find(std::string(args[0])); e != ScanCodes().end()) {
-      add(ScriptEvent::ExtendedKey, e->second);
-    } else {
-      return bad("unknown key '" + Echo(args[0]) + "'");
+    case Command::Move:
+    case Command::Click: {
+      uint64_t x = 0, y = 0;
+      if (!words.Number(320, x) || !words.Number(200, y) || !words.Done() || x < 1 || y < 1)
+        return needs("X 1..320 and Y 1..200");
+      add(ScriptEvent::Move, static_cast<int>(x), static_cast<int>(y));
+      if (command == Command::Click) {
+        add(ScriptEvent::Press, 0);
+        p.now += 50;
+        add(ScriptEvent::Release, 0);
+      }
+      return true;
     }
-  } else if (command == "shot" || command == "view") {
-    std::string_view file = w.rest;
-    std::size_t first = file.find_first_not_of(kBlanks);
-    file = first == std::string_view::npos ? std::string_view() : file.substr(first);
-    if (file.empty()) return bad(std::string(command) + " needs a file name");
-    // The system would take the name only up to the NUL: another file.
-    if (file.find('\0') != std::string_view::npos) return bad(std::string(command) + ": a file name holds no NUL");
-    out.AddFile(command == "shot" ? ScriptEvent::Shot : ScriptEvent::View, p.now, p.line, std::string(file));
-  } else {
-    return bad("unknown command '" + Echo(command) + "'");
+    case Command::Press:
+    case Command::Release: {
+      int bit = 0;
+      if (!ParseButton(only(), bit)) return needs("left, right or middle");
+      add(command == Command::Press ? ScriptEvent::Press : ScriptEvent::Release, bit);
+      return true;
+    }
+    case Command::Type: {
+      // The text is all that follows the one blank after the command.
+      std::string_view typed = rest;
+      if (!typed.empty() && !IsBlank(typed[0])) return bad("type needs a space or a tab before its text");
+      if (!typed.empty()) typed.remove_prefix(1);
+      std::vector<uint8_t> codes;
+      if (!Utf8ToCp437(typed, codes)) return bad("a character of the text is not in code page 437");
+      for (uint8_t c : codes) add(ScriptEvent::Key, c);
+      return true;
+    }
+    case Command::Close:
+      if (!words.Done()) return bad("close takes nothing");
+      add(ScriptEvent::Close);
+      return true;
+    case Command::Signal: {
+      int signal = 0;
+      if (!ParseSignal(only(), signal)) return needs("int, term or hup");
+      add(ScriptEvent::Signal, signal);
+      return true;
+    }
+    case Command::Display:
+      if (only() != "gone") return needs("gone");
+      add(ScriptEvent::DisplayGone);
+      return true;
+    case Command::Key: {
+      const std::string_view key = words.Next(), number = words.Next();
+      if ((key == "code" || key == "scan") && !number.empty() && words.Done()) {
+        uint64_t code = 0;
+        if (!ParseNumber(number, 255, code)) return bad("key " + std::string(key) + " needs a number 0..255");
+        add(key == "code" ? ScriptEvent::Key : ScriptEvent::ExtendedKey, static_cast<int>(code));
+        return true;
+      }
+      if (key.empty() || !number.empty()) return needs("one key name");
+      ScriptEvent::Kind kind = ScriptEvent::Key;
+      int code = 0;
+      if (!ParseKey(key, kind, code)) return bad("unknown key '" + Echo(key) + "'");
+      add(kind, code);
+      return true;
+    }
+    case Command::Shot:
+    case Command::View: {
+      std::string_view file = rest;
+      while (!file.empty() && IsBlank(file[0])) file.remove_prefix(1);
+      if (file.empty()) return needs("a file name");
+      // The system would take the name only up to the NUL: another file.
+      if (file.find('\0') != std::string_view::npos) return bad(std::string(name) + ": a file name holds no NUL");
+      out.AddFile(command == Command::Shot ? ScriptEvent::Shot : ScriptEvent::View, p.now, p.line, std::string(file));
+      return true;
+    }
+    default:
+      return bad("unknown command '" + Echo(name) + "'");
   }
-  return true;
-}
-
-}  // namespace
-
-bool ParseScriptLine(ScriptParse& p, std::string_view line, ScriptEvents& out, std::string& error) {
-  ++p.line;
-  if (TakePlainLine(ReadPlainLine(line.data(), line.data() + line.size(), 0), p.now, p.line, &out)) {
-    p.pastFirstLines = true;
-    return true;
-  }
-  return ParseAnyLine(p, line, out, error);
-}
-
-std::size_t ParsePlainLines(ScriptParse& p, std::string_view text, ScriptEvents* out, std::size_t room) {
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* at = begin;
-  // Kept in locals: the events written could alias the parse's fields.
-  uint64_t now = p.now, line = p.line;
-  while (out == nullptr || out->size() < room) {
-    PlainRead r = ReadPlainLine(at, end, '\n');
-    if (!TakePlainLine(r, now, line + 1, out)) break;
-    ++line;
-    at = r.end + 1;
-  }
-  if (line != p.line) p.pastFirstLines = true;
-  p.now = now;
-  p.line = line;
-  return static_cast<std::size_t>(at - begin);
 }
 
 bool ParseScript(const std::string& text, Script& script, std::string& error) {
@@ -376,8 +306,6 @@ bool ParseScript(const std::string& text, Script& script, std::string& error) {
   ScriptParse p;
   std::string_view rest = text;
   while (!rest.empty()) {
-    rest.remove_prefix(ParsePlainLines(p, rest, &script.events, SIZE_MAX));
-    if (rest.empty()) break;
     std::size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);

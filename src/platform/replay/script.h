@@ -83,14 +83,6 @@ struct ScriptParse {
 // names the line.
 bool ParseScriptLine(ScriptParse& p, std::string_view line, ScriptEvents& out, std::string& error);
 
-// Parses the lines at the start of `text` that end in '\n' and are written
-// plainly, as long scripts are (wait, move, click, press left and release
-// left, with no blank before the command and one space between words), as
-// ParseScriptLine would, while `out` (none: the events are dropped) holds fewer than
-// `room` events. Returns the bytes taken; the first line it leaves, if
-// any, is for ParseScriptLine.
-std::size_t ParsePlainLines(ScriptParse& p, std::string_view text, ScriptEvents* out, std::size_t room);
-
 // Parses a whole script held in memory.
 bool ParseScript(const std::string& text, Script& script, std::string& error);
 

@@ -168,17 +168,13 @@ bool ScriptReader::Check(Script& script, std::string& error) {
   uint64_t bytes = fstat(fd_, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
   kept_.reserve(static_cast<std::size_t>(std::min<uint64_t>(kKeptEvents + 16, bytes / 3 + 16)));
   bool keeping = true;
-  auto keptEnough = [&] {
-    if (!keeping || kept_.size() < kKeptEvents) return false;
+  auto stopKeepingWhenFull = [&] {
+    if (!keeping || kept_.size() < kKeptEvents) return;
     keeping = false;
     resumeAt_ = Consumed();
     resumeParse_ = parse_;
-    return true;
   };
   for (;;) {
-    // The plain lines whole in the buffer, then one line of any kind.
-    at_ += ParsePlainLines(parse_, Buffered(), keeping ? &kept_ : nullptr, kKeptEvents);
-    if (keptEnough()) continue;
     std::string_view line;
     bool end = false;
     if (!NextLine(line, end, error)) {
@@ -188,7 +184,7 @@ bool ScriptReader::Check(Script& script, std::string& error) {
     if (end) break;
     scratch.clear();
     if (!ParseScriptLine(parse_, line, keeping ? kept_ : scratch, error)) return false;
-    keptEnough();
+    stopKeepingWhenFull();
   }
   script = Script{};
   script.noMouse = parse_.noMouse;
@@ -225,8 +221,6 @@ const ScriptEvents& ScriptReader::Refill() {
   }
   std::string error;
   while (!done_ && events.size() < kRefillEvents) {
-    at_ += ParsePlainLines(parse_, Buffered(), &events, kRefillEvents);
-    if (events.size() >= kRefillEvents) break;
     std::string_view line;
     bool end = false;
     if (!NextLine(line, end, error)) throw ScriptReadFailed{"cannot read the script any more: " + error};

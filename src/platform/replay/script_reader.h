@@ -63,7 +63,6 @@ class ScriptReader {
   // NextLine where the line is not whole in the buffer.
   bool NextLineAcross(std::string_view& line, bool& end, std::string& error);
   uint64_t Consumed() const { return bufferAt_ + at_; }  // bytes of the file taken so far
-  std::string_view Buffered() const { return {buffer_.get() + at_, filled_ - at_}; }  // read, not yet taken
   // Back to the top of the file.
   bool Rewind(std::string& error);
 
