@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "platform/desktop/desktop_devices.h"
-#include "platform/desktop/recorder.h"
 #include "platform/machine.h"
 #include "platform/output_file.h"
+#include "platform/script/recorder.h"
+#include "platform/script/script_writer.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argc > 1 ? argv + 1 : argv, argc > 1 ? argv + argc : argv);
   // orvex --record FILE [ARG...]: the session is written as a replay script.
-  std::optional<orvex::Recorder> recorder;
+  std::optional<orvex::ScriptWriter> writer;
   if (!args.empty() && args.front() == "--record") {
     if (args.size() < 2 || args[1].empty()) {
       std::fprintf(stderr, "orvex: --record needs a file\nusage: orvex [--record FILE] [-s]\n");
@@ -35,15 +36,18 @@ int main(int argc, char** argv) {
     }
     std::string name = args[1];
     args.erase(args.begin(), args.begin() + 2);
-    recorder.emplace(fd, name, args, stderr);
+    writer.emplace(fd, name, args, stderr);
   }
   int status = 0;
   {
-    orvex::DesktopDevices devices(recorder ? &*recorder : nullptr);
+    orvex::DesktopDevices desktop;
+    std::optional<orvex::Recorder> recorder;
+    if (writer) desktop.Witness(&recorder.emplace(desktop, *writer));
+    orvex::Devices& devices = recorder ? static_cast<orvex::Devices&>(*recorder) : desktop;
     // The machine holds the whole screen; it lives on the heap, not the stack.
     auto machine = std::make_unique<orvex::Machine>(devices);
     status = orvex::RunProgram(*machine, std::move(args));
   }
-  if (recorder) status = recorder->End(status);
+  if (writer) status = writer->End(status);
   return status;
 }

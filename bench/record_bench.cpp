@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/desktop/desktop_devices.h"
-#include "platform/desktop/recorder.h"
+#include "platform/script/script_writer.h"
 #include "platform/machine.h"
 
 namespace orvex {
@@ -15,7 +15,7 @@ namespace {
 // button held, the pointer on a new pixel at every read, as a minute of
 // drawing gives some 9,000 times.
 void BM_RecordPointerChange(benchmark::State& state) {
-  Recorder recorder(open("/dev/null", O_WRONLY | O_CLOEXEC), "/dev/null", {"-s"}, stderr);
+  ScriptWriter recorder(open("/dev/null", O_WRONLY | O_CLOEXEC), "/dev/null", {"-s"}, stderr);
   DesktopDevices devices;  // no window: only the machine is used
   auto m = std::make_unique<Machine>(devices);
   m->mouse.buttons = 1;

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -17,7 +16,7 @@
 #include "platform/desktop/full_screen.h"
 #include "platform/desktop/keymap.h"
 #include "platform/desktop/probe.h"
-#include "platform/desktop/recorder.h"
+#include "platform/local_clock.h"
 #include "platform/machine.h"
 #include "platform/outside_request.h"
 #include "platform/palette.h"
@@ -45,7 +44,7 @@ uint8_t ReadConsoleKey() {
 
 }  // namespace
 
-DesktopDevices::DesktopDevices(Recorder* recorder) : recorder_(recorder) {
+DesktopDevices::DesktopDevices() {
   // The signals are ours (OutsideEnd); SDL would turn them into a quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
@@ -143,21 +142,15 @@ void DesktopDevices::CloseWindow() {
   cursorShown_ = true;
 }
 
-void DesktopDevices::Record(const Machine& m) {
-  if (recorder_ != nullptr) recorder_->Look(m);
-}
-
 void DesktopDevices::LookOutside(Machine& m) {
   if (int signal = outsideEnd_.EndSignal(); signal != 0) {
-    if (recorder_ != nullptr) {
-      // A close asked for before it counts first.
-      if (int asked = outsideEnd_.TakeClose(); asked != 0) recorder_->Signal(asked);
-      recorder_->Signal(signal);
-    }
+    // A close asked for before it counts first.
+    if (int asked = outsideEnd_.TakeClose(); asked != 0) witness_->Signal(asked);
+    witness_->Signal(signal);
     EndAtOnce(m, OutsideEnd::StatusOf(signal));
   }
   if (int asked = outsideEnd_.TakeClose(); asked != 0) {
-    if (recorder_ != nullptr) recorder_->Signal(asked);
+    witness_->Signal(asked);
     closeRequested_ = true;
     ++changes_;
   }
@@ -169,7 +162,7 @@ void DesktopDevices::EndAtOnce(Machine& m, int status) {
   if (!outsideEnd_.BeginKeeping())
     for (;;) pause();
   KeepUnsavedBeforeEnd(m, stderr);
-  if (recorder_ != nullptr) status = recorder_->End(status);
+  status = witness_->EndingAtOnce(status);
   // Nothing else to wait for: a display that hangs would hold the exit.
   _exit(status);
 }
@@ -192,11 +185,10 @@ void DesktopDevices::Service(Machine& m) {
     // Xlib ends the process when the display goes; the sprite is kept first.
     WatchDisplay([this, &m] {
       std::fputs(kDisplayGoneMessage, stderr);
-      if (recorder_ != nullptr) recorder_->DisplayGone();
+      witness_->DisplayGone();
       EndAtOnce(m, kDisplayGoneStatus);
     });
   }
-  if (recorder_ != nullptr) recorder_->Flush();
   LookOutside(m);
   if (!m.screen.graphicsMode && window_ != nullptr) {
     CloseWindow();
@@ -333,17 +325,14 @@ void DesktopDevices::Key(Machine& m, const SDL_KeyboardEvent& key) {
   suppressText_ = a.suppressText;
   switch (a.kind) {
     case KeyAction::Code:
-      if (recorder_ != nullptr) recorder_->Key(a.value);
       KeyboardPush(m.keys, a.value);
       ++changes_;
       break;
     case KeyAction::Extended:
-      if (recorder_ != nullptr) recorder_->ExtendedKey(a.value);
       KeyboardPushExtended(m.keys, a.value);
       ++changes_;
       break;
     case KeyAction::Break:
-      if (recorder_ != nullptr) recorder_->Break();
       m.keys.breakPending = true;
       ++changes_;
       break;
@@ -358,7 +347,6 @@ void DesktopDevices::Key(Machine& m, const SDL_KeyboardEvent& key) {
 void DesktopDevices::Text(Machine& m, const char* utf8) {
   if (suppressText_) return;
   for (uint8_t code : TextToCp437(utf8)) {
-    if (recorder_ != nullptr) recorder_->Key(code);
     KeyboardPush(m.keys, code);
     ++changes_;
   }
@@ -484,7 +472,7 @@ void DesktopDevices::WaitForInput(Machine& m) {
       continue;
     }
     speaker_.ReleaseIfSilent();
-    if (recorder_ != nullptr) recorder_->Flush(true);
+    witness_->Idle();
     LeaveCopy(m);
     // Until something happens: a signal's request comes as an event too.
     mappingChanges_.NextBatch();
@@ -499,19 +487,15 @@ void DesktopDevices::MouseCall(Machine& m, Registers& r) {
   Service(m);
   if (r.ax != 3) {
     ++changes_;
-    Record(m);
     MouseInterrupt(m.mouse, r);
     if (r.ax == 4 && m.mouse.installed) WarpToPointer(m);
-    if (recorder_ != nullptr) recorder_->Accept(m);
     return;
   }
   Registers answer = r;
   MouseInterrupt(m.mouse, answer);
   Poll now{answer.bx, answer.cx, answer.dx, changes_, m.screen.generation};
   if (lastRead_ && *lastRead_ == now) WaitForInput(m);
-  Record(m);
   MouseInterrupt(m.mouse, r);
-  if (recorder_ != nullptr) recorder_->Advance(1);
   lastRead_ = Poll{r.bx, r.cx, r.dx, changes_, m.screen.generation};
 }
 
@@ -519,8 +503,6 @@ bool DesktopDevices::KeyPressed(Machine& m) {
   Service(m);
   Poll now{0, 0, 0, changes_, m.screen.generation};
   if (m.keys.buffer.empty() && lastKeyPoll_ && *lastKeyPoll_ == now) WaitForInput(m);
-  Record(m);
-  if (recorder_ != nullptr) recorder_->Advance(1);
   bool waiting = !m.keys.buffer.empty();
   if (waiting)
     lastKeyPoll_.reset();
@@ -533,14 +515,9 @@ uint8_t DesktopDevices::ReadKey(Machine& m) {
   Service(m);
   ++changes_;
   while (m.keys.buffer.empty() && !m.keys.breakPending) {
-    if (window_ == nullptr) {
-      uint8_t code = ReadConsoleKey();
-      if (recorder_ != nullptr) recorder_->Key(code);
-      return code;
-    }
+    if (window_ == nullptr) return ReadConsoleKey();
     WaitForInput(m);
   }
-  Record(m);
   if (m.keys.buffer.empty()) return 0;
   uint8_t code = m.keys.buffer.front();
   m.keys.buffer.pop_front();
@@ -550,9 +527,6 @@ uint8_t DesktopDevices::ReadKey(Machine& m) {
 void DesktopDevices::Delay(Machine& m, uint32_t ms) {
   Service(m);
   ++changes_;
-  Record(m);
-  // What arrives during the pause, the program meets at its end.
-  if (recorder_ != nullptr) recorder_->Advance(ms);
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
   if (window_ == nullptr) {
     std::this_thread::sleep_until(deadline);
@@ -574,14 +548,12 @@ void DesktopDevices::Delay(Machine& m, uint32_t ms) {
       Drain(m);
     }
   }
-  Record(m);
   ++changes_;
 }
 
 void DesktopDevices::Sound(Machine& m, uint16_t hz) {
   Service(m);
   ++changes_;
-  Record(m);
   speaker_.Start(hz);
 }
 
@@ -594,14 +566,7 @@ void DesktopDevices::NoSound(Machine& m) {
 uint32_t DesktopDevices::TimeOfDay(Machine& m) {
   Service(m);
   ++changes_;
-  Record(m);
-  if (recorder_ != nullptr) return recorder_->TimeOfDay();
-  auto now = std::chrono::system_clock::now();
-  std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + ms);
+  return LocalTimeOfDay();
 }
 
 void DesktopDevices::ConsoleWrite(Machine&, std::string_view text) {
@@ -621,10 +586,6 @@ bool DesktopDevices::CloseRequested(Machine& m) {
   Service(m);
   if (!closeRequested_) return false;
   closeRequested_ = false;
-  if (recorder_ != nullptr) {
-    recorder_->Look(m);
-    recorder_->Close();
-  }
   ++changes_;
   return true;
 }

@@ -13,6 +13,7 @@
 #include "platform/desktop/scaler.h"
 #include "platform/desktop/speaker.h"
 #include "platform/devices.h"
+#include "platform/devices_witness.h"
 #include "platform/view.h"
 
 struct SDL_Window;
@@ -21,9 +22,6 @@ struct SDL_KeyboardEvent;
 
 
 namespace orvex {
-
-class Recorder;
-
 
 // The devices of a desktop: a window with the screen, the pointer and the
 // keyboard, the sound card, the clock and the terminal.
@@ -46,9 +44,7 @@ class Recorder;
 // arrive as events (OutsideEnd), so a wait needs no timeout to see them.
 class DesktopDevices final : public Devices {
  public:
-  // With a recorder, what the program is given is written as a replay
-  // script, and the time of day runs on the recorder's virtual clock.
-  explicit DesktopDevices(Recorder* recorder = nullptr);
+  DesktopDevices();
   ~DesktopDevices() override;
   DesktopDevices(const DesktopDevices&) = delete;
   DesktopDevices& operator=(const DesktopDevices&) = delete;
@@ -63,6 +59,10 @@ class DesktopDevices final : public Devices {
   void ConsoleWrite(Machine& m, std::string_view text) override;
   void ClearTextScreen(Machine& m) override;
   bool CloseRequested(Machine& m) override;
+
+  // Who is told of the signals, the loss of the display, an end at once
+  // and each idle wait (a recorder around these devices); none by default.
+  void Witness(DevicesWitness* witness) { witness_ = witness != nullptr ? witness : &nobody_; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -88,8 +88,6 @@ class DesktopDevices final : public Devices {
   void OpenWindow();
   void CloseWindow();
   [[noreturn]] void FailWindow();
-  // The pointer and buttons as the program is about to meet them.
-  void Record(const Machine& m);
   // Takes what the signals asked for since the last look.
   void LookOutside(Machine& m);
   // Keeps a changed sprite (Machine::keepUnsaved) and ends the process.
@@ -151,7 +149,8 @@ class DesktopDevices final : public Devices {
   Speaker speaker_;
   MappingChanges mappingChanges_;
   OutsideEnd outsideEnd_;
-  Recorder* recorder_;
+  DevicesWitness nobody_;
+  DevicesWitness* witness_ = &nobody_;
 };
 
 }  // namespace orvex

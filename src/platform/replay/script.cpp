@@ -1,13 +1,12 @@
 #include "platform/replay/script.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <unordered_map>
 
 #include "platform/cp437.h"
+#include "platform/script/script_words.h"
 
 namespace orvex {
 namespace {
@@ -60,42 +59,6 @@ std::string Echo(std::string_view word) {
   std::size_t cut = kLongestEcho;
   while (cut > 0 && (static_cast<uint8_t>(word[cut]) & 0xC0) == 0x80) --cut;
   return std::string(word.substr(0, cut)) + "...";
-}
-
-const std::unordered_map<std::string, int>& KeyCodes() {
-  static const std::unordered_map<std::string, int> codes = [] {
-    std::unordered_map<std::string, int> m = {{"enter", 13}, {"esc", 27}, {"backspace", 8}, {"tab", 9}};
-    for (char c = 'a'; c <= 'z'; ++c) m[std::string("ctrl-") + c] = c - 'a' + 1;
-    return m;
-  }();
-  return codes;
-}
-
-const std::unordered_map<std::string, int>& ScanCodes() {
-  static const std::unordered_map<std::string, int> codes = [] {
-    std::unordered_map<std::string, int> m = {{"up", 72},   {"down", 80}, {"left", 75}, {"right", 77},
-                                              {"home", 71}, {"end", 79},  {"pgup", 73}, {"pgdn", 81},
-                                              {"ins", 82},  {"del", 83}};
-    for (int f = 1; f <= 10; ++f) m["f" + std::to_string(f)] = 58 + f;
-    return m;
-  }();
-  return codes;
-}
-
-bool ParseSignal(std::string_view word, int& signal) {
-  if (word == "int") signal = SIGINT;
-  else if (word == "term") signal = SIGTERM;
-  else if (word == "hup") signal = SIGHUP;
-  else return false;
-  return true;
-}
-
-bool ParseButton(std::string_view word, int& bit) {
-  if (word == "left") bit = 0;
-  else if (word == "right") bit = 1;
-  else if (word == "middle") bit = 2;
-  else return false;
-  return true;
 }
 
 // The words of a line, split at any space: the command, what follows it,
@@ -319,12 +282,10 @@ namespace {
     add(args[0] == "code" ? ScriptEvent::Key : ScriptEvent::ExtendedKey, static_cast<int>(code));
   } else if (command == "key") {
     if (!want(1)) return bad("key needs one key name");
-    if (args[0] == "ctrl-break") {
+    if (args[0] == kBreakWord) {
       add(ScriptEvent::Break);
-    } else if (auto k = KeyCodes().find(std::string(args[0])); k != KeyCodes().end()) {
-      add(ScriptEvent::Key, k->second);
-    } else if (auto e = ScanCodes().find(std::string(args[0])); e != ScanCodes().end()) {
-      add(ScriptEvent::ExtendedKey, e->second);
+    } else if (const KeyWord* k = FindKeyWord(args[0]); k != nullptr) {
+      add(k->extended ? ScriptEvent::ExtendedKey : ScriptEvent::Key, k->code);
     } else {
       return bad("unknown key '" + Echo(args[0]) + "'");
     }
