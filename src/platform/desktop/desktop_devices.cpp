@@ -152,7 +152,7 @@ void DesktopDevices::LookOutside(Machine& m) {
   if (int asked = outsideEnd_.TakeClose(); asked != 0) {
     witness_->Signal(asked);
     closeRequested_ = true;
-    ++changes_;
+    poll_.Changed();
   }
 }
 
@@ -192,7 +192,7 @@ void DesktopDevices::Service(Machine& m) {
   LookOutside(m);
   if (!m.screen.graphicsMode && window_ != nullptr) {
     CloseWindow();
-    ++changes_;
+    poll_.Changed();
   }
   if (window_ == nullptr) return;
   Drain(m);
@@ -223,14 +223,14 @@ bool DesktopDevices::Handle(Machine& m, const SDL_Event& e) {
     case SDL_QUIT:
       if (afterClose) break;
       closeRequested_ = true;
-      ++changes_;
+      poll_.Changed();
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           closeRequested_ = true;
           quitFollowsClose_ = true;
-          ++changes_;
+          poll_.Changed();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           presenter_->Resize();
@@ -267,7 +267,7 @@ bool DesktopDevices::Handle(Machine& m, const SDL_Event& e) {
       uint16_t before = m.mouse.buttons;
       MouseDeviceButton(m.mouse, bit, e.type == SDL_MOUSEBUTTONDOWN);
       if (m.mouse.buttons == before) break;
-      ++changes_;
+      poll_.Changed();
       return true;
     }
     case SDL_KEYDOWN:
@@ -296,7 +296,7 @@ void DesktopDevices::PointerAt(Machine& m, int windowX, int windowY) {
   }
   int x = m.mouse.x, y = m.mouse.y;
   MouseDeviceMoveTo(m.mouse, 2 * p.x + 1, p.y);
-  if (m.mouse.x != x || m.mouse.y != y) ++changes_;
+  if (m.mouse.x != x || m.mouse.y != y) poll_.Changed();
 }
 
 void DesktopDevices::ReleaseLostButtons(Machine& m) {
@@ -306,7 +306,7 @@ void DesktopDevices::ReleaseLostButtons(Machine& m) {
   for (int bit = 0; bit < 3; ++bit) {
     if ((m.mouse.buttons & (1u << bit)) != 0 && (held & masks[bit]) == 0) {
       MouseDeviceButton(m.mouse, bit, false);
-      ++changes_;
+      poll_.Changed();
     }
   }
 }
@@ -326,15 +326,15 @@ void DesktopDevices::Key(Machine& m, const SDL_KeyboardEvent& key) {
   switch (a.kind) {
     case KeyAction::Code:
       KeyboardPush(m.keys, a.value);
-      ++changes_;
+      poll_.Changed();
       break;
     case KeyAction::Extended:
       KeyboardPushExtended(m.keys, a.value);
-      ++changes_;
+      poll_.Changed();
       break;
     case KeyAction::Break:
       m.keys.breakPending = true;
-      ++changes_;
+      poll_.Changed();
       break;
     case KeyAction::FullScreen:
       if (key.repeat == 0) ToggleFullScreen();
@@ -348,7 +348,7 @@ void DesktopDevices::Text(Machine& m, const char* utf8) {
   if (suppressText_) return;
   for (uint8_t code : TextToCp437(utf8)) {
     KeyboardPush(m.keys, code);
-    ++changes_;
+    poll_.Changed();
   }
 }
 
@@ -395,23 +395,8 @@ void DesktopDevices::WarpToPointer(Machine& m) {
 
 // ---------------------------------------------------------------------------
 
-DesktopDevices::Shown DesktopDevices::Current(const Machine& m) const {
-  Shown s;
-  s.generation = m.screen.generation;
-  s.pointer = PointerVisible(m.mouse);
-  if (s.pointer) {
-    s.column = PointerColumn(m.mouse);
-    s.row = PointerRow(m.mouse);
-    s.hotX = m.mouse.hotX;
-    s.hotY = m.mouse.hotY;
-    s.screenMask = m.mouse.screenMask;
-    s.cursorMask = m.mouse.cursorMask;
-  }
-  return s;
-}
-
 bool DesktopDevices::Pending(const Machine& m) const {
-  return window_ != nullptr && (!shown_ || *shown_ != Current(m));
+  return window_ != nullptr && (!shown_ || *shown_ != ShownPicture::Of(m));
 }
 
 void DesktopDevices::Present(Machine& m) {
@@ -419,7 +404,7 @@ void DesktopDevices::Present(Machine& m) {
   lastPresent_ = Clock::now();
   ComposeView(m.screen, m.mouse, image_);
   presenter_->Present(image_);
-  shown_ = Current(m);
+  shown_ = ShownPicture::Of(m);
 }
 
 void DesktopDevices::PresentIfDue(Machine& m) {
@@ -486,34 +471,29 @@ void DesktopDevices::WaitForInput(Machine& m) {
 void DesktopDevices::MouseCall(Machine& m, Registers& r) {
   Service(m);
   if (r.ax != 3) {
-    ++changes_;
+    poll_.Changed();
     MouseInterrupt(m.mouse, r);
     if (r.ax == 4 && m.mouse.installed) WarpToPointer(m);
     return;
   }
   Registers answer = r;
   MouseInterrupt(m.mouse, answer);
-  Poll now{answer.bx, answer.cx, answer.dx, changes_, m.screen.generation};
-  if (lastRead_ && *lastRead_ == now) WaitForInput(m);
+  if (poll_.ReadRepeats(m, answer)) WaitForInput(m);
   MouseInterrupt(m.mouse, r);
-  lastRead_ = Poll{r.bx, r.cx, r.dx, changes_, m.screen.generation};
+  poll_.Read(m, r);
 }
 
 bool DesktopDevices::KeyPressed(Machine& m) {
   Service(m);
-  Poll now{0, 0, 0, changes_, m.screen.generation};
-  if (m.keys.buffer.empty() && lastKeyPoll_ && *lastKeyPoll_ == now) WaitForInput(m);
+  if (poll_.KeyPollRepeats(m)) WaitForInput(m);
   bool waiting = !m.keys.buffer.empty();
-  if (waiting)
-    lastKeyPoll_.reset();
-  else
-    lastKeyPoll_ = Poll{0, 0, 0, changes_, m.screen.generation};
+  poll_.KeyPolled(m, waiting);
   return waiting;
 }
 
 uint8_t DesktopDevices::ReadKey(Machine& m) {
   Service(m);
-  ++changes_;
+  poll_.Changed();
   while (m.keys.buffer.empty() && !m.keys.breakPending) {
     if (window_ == nullptr) return ReadConsoleKey();
     WaitForInput(m);
@@ -526,7 +506,7 @@ uint8_t DesktopDevices::ReadKey(Machine& m) {
 
 void DesktopDevices::Delay(Machine& m, uint32_t ms) {
   Service(m);
-  ++changes_;
+  poll_.Changed();
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
   if (window_ == nullptr) {
     std::this_thread::sleep_until(deadline);
@@ -548,29 +528,29 @@ void DesktopDevices::Delay(Machine& m, uint32_t ms) {
       Drain(m);
     }
   }
-  ++changes_;
+  poll_.Changed();
 }
 
 void DesktopDevices::Sound(Machine& m, uint16_t hz) {
   Service(m);
-  ++changes_;
+  poll_.Changed();
   speaker_.Start(hz);
 }
 
 void DesktopDevices::NoSound(Machine& m) {
   Service(m);
-  ++changes_;
+  poll_.Changed();
   speaker_.Stop();
 }
 
 uint32_t DesktopDevices::TimeOfDay(Machine& m) {
   Service(m);
-  ++changes_;
+  poll_.Changed();
   return LocalTimeOfDay();
 }
 
 void DesktopDevices::ConsoleWrite(Machine&, std::string_view text) {
-  ++changes_;
+  poll_.Changed();
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }
@@ -579,14 +559,14 @@ void DesktopDevices::ClearTextScreen(Machine& m) {
   // The window closing is the return to the text screen; the terminal is
   // the user's and stays as it is.
   Service(m);
-  ++changes_;
+  poll_.Changed();
 }
 
 bool DesktopDevices::CloseRequested(Machine& m) {
   Service(m);
   if (!closeRequested_) return false;
   closeRequested_ = false;
-  ++changes_;
+  poll_.Changed();
   return true;
 }
 

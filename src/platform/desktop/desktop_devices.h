@@ -14,6 +14,7 @@
 #include "platform/desktop/speaker.h"
 #include "platform/devices.h"
 #include "platform/devices_witness.h"
+#include "platform/idle_poll.h"
 #include "platform/view.h"
 
 struct SDL_Window;
@@ -67,21 +68,6 @@ class DesktopDevices final : public Devices {
  private:
   using Clock = std::chrono::steady_clock;
 
-  // What the window shows: the picture's generation and the pointer.
-  struct Shown {
-    uint64_t generation = 0;
-    bool pointer = false;
-    int column = 0, row = 0, hotX = 0, hotY = 0;
-    std::array<uint16_t, 16> screenMask{}, cursorMask{};
-    bool operator==(const Shown&) const = default;
-  };
-  // The state in which a poll last answered, to tell a repeated poll.
-  struct Poll {
-    uint16_t bx = 0, cx = 0, dx = 0;
-    uint64_t changes = 0, generation = 0;
-    bool operator==(const Poll&) const = default;
-  };
-
   // Opens or closes the window as graphics mode goes, handles the input so
   // far and presents when a frame is due.
   void Service(Machine& m);
@@ -107,7 +93,6 @@ class DesktopDevices final : public Devices {
   void WarpToPointer(Machine& m);
   void ToggleFullScreen();
 
-  Shown Current(const Machine& m) const;
   bool Pending(const Machine& m) const;
   void Present(Machine& m);
   void PresentIfDue(Machine& m);
@@ -125,7 +110,7 @@ class DesktopDevices final : public Devices {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<WindowPresenter> presenter_;
   ScreenImage image_{};
-  std::optional<Shown> shown_;  // empty: the window needs a present
+  std::optional<ShownPicture> shown_;  // empty: the window needs a present
   Clock::time_point lastPresent_{};
   Clock::duration frame_ = std::chrono::microseconds(16'667);
 
@@ -142,9 +127,7 @@ class DesktopDevices final : public Devices {
   uint32_t wakeEvent_ = 0;  // pushed by the watch of the signals
   std::optional<uint64_t> copiedGeneration_;
 
-  uint64_t changes_ = 0;  // raised by everything a poll could notice
-  std::optional<Poll> lastRead_;
-  std::optional<Poll> lastKeyPoll_;  // last KeyPressed that found nothing
+  IdlePoll poll_;
 
   Speaker speaker_;
   MappingChanges mappingChanges_;

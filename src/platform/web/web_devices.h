@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/devices.h"
+#include "platform/idle_poll.h"
 #include "platform/view.h"
 
 namespace orvex {
@@ -49,25 +50,12 @@ class WebDevices final : public Devices {
   void WatchOpenFile(std::function<std::string()> openFile) { openFile_ = std::move(openFile); }
 
  private:
-  struct Shown {
-    uint64_t generation = 0;
-    bool pointer = false;
-    int column = 0, row = 0;
-    bool operator==(const Shown&) const = default;
-  };
-  struct Poll {
-    uint16_t bx = 0, cx = 0, dx = 0;
-    uint64_t changes = 0, generation = 0;
-    bool operator==(const Poll&) const = default;
-  };
-
   // Takes the input so far, follows graphics mode and the changed flag,
   // and presents when a frame is due.
   void Service(Machine& m);
   // True when an event changed the buttons: the rest waits for the next
   // call, so that a press and its release never meet in one poll.
   bool Drain(Machine& m);
-  Shown Current(const Machine& m) const;
   bool Pending(const Machine& m) const;
   void Present(Machine& m);
   // Live clock: hands control to the browser until the next input, or
@@ -85,7 +73,7 @@ class WebDevices final : public Devices {
   double target_ = 0;     // the time of the driver's next input
   bool queued_ = true;    // the page may have queued input since the last look
   bool graphics_ = false;
-  std::optional<Shown> shown_;
+  std::optional<ShownPicture> shown_;
   double lastPresent_ = -1e9;
   ScreenImage image_{};
   const bool* changed_ = nullptr;
@@ -93,9 +81,7 @@ class WebDevices final : public Devices {
   std::function<std::string()> openFile_;
   std::string openFileShown_;
 
-  uint64_t changes_ = 0;
-  std::optional<Poll> lastRead_;
-  std::optional<Poll> lastKeyPoll_;
+  IdlePoll poll_;
 };
 
 }  // namespace orvex
