@@ -44,7 +44,10 @@ int Recorder::EndingAtOnce(int status) {
 }
 
 void Recorder::Idle() {
-  if (machine_ != nullptr) TakeInput(*machine_);
+  if (machine_ != nullptr) {
+    TakeInput(*machine_);
+    if (setting_) alone_ = Alone(machine_->mouse, *setting_);
+  }
   writer_.Flush(true);
 }
 
@@ -58,12 +61,18 @@ void Recorder::MouseCall(Machine& m, Registers& r) {
   }
   // What the call alone does to the pointer is no input; what differs
   // from that arrived with the call.
-  MouseDriver alone = m.mouse;
-  Registers copy = r;
-  MouseInterrupt(alone, copy);
+  setting_ = r;
+  alone_ = Alone(m.mouse, r);
   inner_.MouseCall(m, r);
-  writer_.Accept(alone);
+  setting_.reset();
+  writer_.Accept(alone_);
   TakeInput(m);
+}
+
+MouseDriver Recorder::Alone(const MouseDriver& from, Registers r) {
+  MouseDriver d = from;
+  MouseInterrupt(d, r);
+  return d;
 }
 
 bool Recorder::KeyPressed(Machine& m) {

@@ -46,12 +46,16 @@ class Recorder final : public Devices, public DevicesWitness {
   void TakeBreak(const Machine& m);
   // The keys, the break and the pointer, after a call.
   void TakeInput(const Machine& m);
+  // The pointer as a call of the driver would leave it, input aside.
+  static MouseDriver Alone(const MouseDriver& from, Registers r);
 
   Devices& inner_;
   ScriptWriter& writer_;
   Machine* machine_ = nullptr;  // the one of the call under way
   std::size_t keysSeen_ = 0;    // codes at the front of the buffer already written
   bool breakSeen_ = false;
+  std::optional<Registers> setting_;  // a driver call other than a read, under way
+  MouseDriver alone_;                 // the pointer as it alone leaves it
 };
 
 }  // namespace orvex

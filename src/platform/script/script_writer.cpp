@@ -64,7 +64,8 @@ std::string Quoted(const std::string& arg) {
 
 }  // namespace
 
-ScriptWriter::ScriptWriter(int fd, std::string name, const std::vector<std::string>& arguments, std::FILE* errors)
+ScriptWriter::ScriptWriter(int fd, std::string name, const std::vector<std::string>& arguments, std::FILE* errors,
+                           std::optional<uint32_t> clock)
     : fd_(fd), name_(std::move(name)), errors_(errors), lastFlush_(std::chrono::steady_clock::now()) {
   MouseDriver reset;
   x_ = reset.x;
@@ -72,6 +73,7 @@ ScriptWriter::ScriptWriter(int fd, std::string name, const std::vector<std::stri
 
   std::tm local{};
   clock_ = LocalTimeOfDay(&local);
+  if (clock) clock_ = *clock;
 
   char date[64];
   std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S %z", &local);

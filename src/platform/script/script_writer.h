@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,10 @@ constexpr int kRecordingIncomplete = 74;
 class ScriptWriter {
  public:
   // Takes `fd`, open for writing at the start of a regular file, known as
-  // `name` in messages; `arguments` are those the program was given.
-  ScriptWriter(int fd, std::string name, const std::vector<std::string>& arguments, std::FILE* errors);
+  // `name` in messages; `arguments` are those the program was given. The
+  // clock starts at `clock` (ms since midnight), the local time by default.
+  ScriptWriter(int fd, std::string name, const std::vector<std::string>& arguments, std::FILE* errors,
+               std::optional<uint32_t> clock = std::nullopt);
   ~ScriptWriter();  // closes the file
   ScriptWriter(const ScriptWriter&) = delete;
   ScriptWriter& operator=(const ScriptWriter&) = delete;

@@ -143,11 +143,13 @@ void WebDevices::Present(Machine& m) {
 void WebDevices::Sleep(Machine& m, double ms) {
   // The picture as it stands goes to the next frame before the wait.
   if (Pending(m)) Present(m);
+  witness_->Idle();
   orvex_wait(ms);
   queued_ = true;
 }
 
 void WebDevices::StepWait(double now) {
+  witness_->Idle();
   orvex_step_wait(now);
   queued_ = true;
   target_ = orvex_step_target();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/devices.h"
+#include "platform/devices_witness.h"
 #include "platform/idle_poll.h"
 #include "platform/view.h"
 
@@ -41,6 +42,10 @@ class WebDevices final : public Devices {
   void ConsoleWrite(Machine& m, std::string_view text) override;
   void ClearTextScreen(Machine& m) override;
   bool CloseRequested(Machine&) override { return false; }
+
+  // Who is told of each wait that hands control to the browser (a recorder
+  // around these devices); none by default.
+  void Witness(DevicesWitness* witness) { witness_ = witness != nullptr ? witness : &nobody_; }
 
   // The flag that tells whether the sprite has unsaved changes; the page
   // asks before it is left while it is set.
@@ -82,6 +87,8 @@ class WebDevices final : public Devices {
   std::string openFileShown_;
 
   IdlePoll poll_;
+  DevicesWitness nobody_;
+  DevicesWitness* witness_ = &nobody_;
 };
 
 }  // namespace orvex
