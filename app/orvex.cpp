@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   {
-    orvex::DesktopDevices desktop;
+    // The recorder outlives the devices that tell it of outside ends.
     std::optional<orvex::Recorder> recorder;
+    orvex::DesktopDevices desktop;
     if (writer) desktop.Witness(&recorder.emplace(desktop, *writer));
     orvex::Devices& devices = recorder ? static_cast<orvex::Devices&>(*recorder) : desktop;
     // The machine holds the whole screen; it lives on the heap, not the stack.

@@ -38,6 +38,17 @@ void Recorder::TakeBreak(const Machine& m) {
   breakSeen_ = m.keys.breakPending;
 }
 
+// What was typed before an end from outside in the same call counts first.
+void Recorder::Signal(int signal) {
+  if (machine_ != nullptr) TakeKeys(*machine_);
+  writer_.Signal(signal);
+}
+
+void Recorder::DisplayGone() {
+  if (machine_ != nullptr) TakeKeys(*machine_);
+  writer_.DisplayGone();
+}
+
 int Recorder::EndingAtOnce(int status) {
   if (machine_ != nullptr) TakeKeys(*machine_);
   return writer_.End(status);

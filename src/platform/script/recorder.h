@@ -32,8 +32,8 @@ class Recorder final : public Devices, public DevicesWitness {
   bool CloseRequested(Machine& m) override;
   void QuietPoll(Machine& m) override { inner_.QuietPoll(m); }
 
-  void Signal(int signal) override { writer_.Signal(signal); }
-  void DisplayGone() override { writer_.DisplayGone(); }
+  void Signal(int signal) override;
+  void DisplayGone() override;
   int EndingAtOnce(int status) override;
   void Idle() override;
 
