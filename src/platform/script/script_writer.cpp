@@ -196,6 +196,9 @@ int ScriptWriter::End(int status) {
 }
 
 void ScriptWriter::Flush(bool now) {
+  // Most calls find nothing to write: they read no clock, which in a
+  // browser is a call out of the program.
+  if (pending_.empty() && text_.empty()) return;
   auto t = std::chrono::steady_clock::now();
   if (!now && t - lastFlush_ < std::chrono::seconds(1)) return;
   lastFlush_ = t;
