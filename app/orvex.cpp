@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "platform/desktop/desktop_devices.h"
-#include "platform/desktop/recorder.h"
 #include "platform/machine.h"
 #include "platform/output_file.h"
+#include "platform/script/recorder.h"
+#include "platform/script/script_writer.h"
 #include "shell/startup.h"
 
 namespace {
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   // orvex --record FILE [ARG...]: the session is written as a replay script.
-  std::optional<orvex::Recorder> recorder;
+  std::optional<orvex::ScriptWriter> writer;
   if (!args.empty() && args.front() == "--record") {
     if (args.size() < 2 || args[1].empty()) {
       std::fprintf(stderr, "orvex: --record needs a file\nusage: orvex [--record FILE] [-s]\n");
@@ -58,15 +59,19 @@ int main(int argc, char** argv) {
     }
     std::string name = args[1];
     args.erase(args.begin(), args.begin() + 2);
-    recorder.emplace(fd, name, args, stderr);
+    writer.emplace(fd, name, args, stderr);
   }
   int status = 0;
   {
-    orvex::DesktopDevices devices(recorder ? &*recorder : nullptr);
+    // The recorder outlives the devices that tell it of outside ends.
+    std::optional<orvex::Recorder> recorder;
+    orvex::DesktopDevices desktop;
+    if (writer) desktop.Witness(&recorder.emplace(desktop, *writer));
+    orvex::Devices& devices = recorder ? static_cast<orvex::Devices&>(*recorder) : desktop;
     // The machine holds the whole screen; it lives on the heap, not the stack.
     auto machine = std::make_unique<orvex::Machine>(devices);
     status = orvex::RunProgram(*machine, std::move(args));
   }
-  if (recorder) status = recorder->End(status);
+  if (writer) status = writer->End(status);
   return status;
 }

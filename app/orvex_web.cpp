@@ -1,7 +1,9 @@
 #include <emscripten.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "files/sprite_format.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/script/recorder.h"
+#include "platform/script/script_writer.h"
 #include "platform/web/web_devices.h"
 #include "shell/startup.h"
 
@@ -19,6 +23,9 @@ EM_JS(void, orvex_no_storage, (), {
 });
 EM_JS(void, orvex_ended, (int code), { orvexPage.ended(code); });
 EM_JS(void, orvex_arg, (int i, char* out, int size), { stringToUTF8(orvexPage.args[i], out, size); });
+
+// Where the session is recorded; page.js reads it from there.
+constexpr const char* kRecording = "/tmp/orvex-session.txt";
 
 // The page's script has mounted the browser's storage at /orvex and read the
 // page's parameters before main runs; the sprite files live there.
@@ -32,15 +39,25 @@ int main() {
   bool stepped = orvex_stepped() != 0;
   if (chdir("/orvex") != 0) orvex_no_storage();
 
-  orvex::WebDevices devices(stepped);
+  orvex::WebDevices web(stepped);
+  // The session is recorded as it goes, in memory, for the page's Record
+  // button; the stepped clock starts at midnight, as the replay's does.
+  std::optional<orvex::ScriptWriter> writer;
+  std::optional<orvex::Recorder> recorder;
+  if (int fd = open(kRecording, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); fd >= 0) {
+    writer.emplace(fd, kRecording, args, stderr, stepped ? std::optional<uint32_t>(0) : std::nullopt);
+    web.Witness(&recorder.emplace(web, *writer));
+  }
+  orvex::Devices& devices = recorder ? static_cast<orvex::Devices&>(*recorder) : web;
   auto machine = std::make_unique<orvex::Machine>(devices);
-  int code = orvex::RunProgram(*machine, std::move(args), [&devices](const orvex::Program& p) {
-    devices.WatchChanged(&p.state.modified);
-    devices.WatchOpenFile([&p] {
+  int code = orvex::RunProgram(*machine, std::move(args), [&web](const orvex::Program& p) {
+    web.WatchChanged(&p.state.modified);
+    web.WatchOpenFile([&p] {
       const orvex::EditorState& st = p.state;
       return st.spriteExists && st.fileNamed ? orvex::Cp437ToUtf8(st.fileName) + orvex::kSpriteExtension : std::string();
     });
   });
+  if (writer) writer->End(code);
   orvex_ended(code);
   return code;
 }

@@ -23,7 +23,7 @@
 #include "platform/desktop/keymap.h"
 #include "platform/desktop/outside_end.h"
 #include "platform/desktop/scaler.h"
-#include "platform/desktop/recorder.h"
+#include "platform/script/script_writer.h"
 #include "platform/palette.h"
 #include "platform/replay/script.h"
 #include "support/closed_pipe_run.h"
@@ -635,7 +635,7 @@ TEST(DesktopRecord, EveryKeystrokeAndEndIsWrittenAsALineThatGivesItBack) {
   std::filesystem::path file = SessionDir("keys") / "keys.txt";
   std::vector<std::pair<ScriptEvent::Kind, int>> given;
   {
-    Recorder r(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), file.string(), {"-s", "a b"},
+    ScriptWriter r(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), file.string(), {"-s", "a b"},
                stderr);
     for (int code = 0; code < 256; ++code) {
       r.Key(static_cast<uint8_t>(code));
@@ -687,25 +687,25 @@ TEST(DesktopRecord, ASignalsCloseIsWrittenWhenTheProgramTakesIt) {
   using Event = std::tuple<ScriptEvent::Kind, int, uint64_t>;  // kind, signal, time
   const struct Case {
     const char* name;
-    void (*session)(Recorder&);
+    void (*session)(ScriptWriter&);
     std::vector<Event> written;
   } cases[] = {
       {"taken later",
-       [](Recorder& r) {
+       [](ScriptWriter& r) {
          r.Signal(SIGINT);
          r.Advance(5);
          r.Close();
        },
        {{ScriptEvent::Signal, SIGINT, 5}}},
       {"not taken before the end",
-       [](Recorder& r) {
+       [](ScriptWriter& r) {
          r.Signal(SIGTERM);
          r.Advance(5);
          r.Signal(SIGHUP);
        },
        {{ScriptEvent::Signal, SIGTERM, 5}, {ScriptEvent::Signal, SIGHUP, 5}}},
       {"a hangup, then the close box",
-       [](Recorder& r) {
+       [](ScriptWriter& r) {
          r.Signal(SIGHUP);
          r.Advance(5);
          r.Close();
@@ -717,7 +717,7 @@ TEST(DesktopRecord, ASignalsCloseIsWrittenWhenTheProgramTakesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     {
-      Recorder r(open((dir / "rec.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), "rec.txt", {},
+      ScriptWriter r(open((dir / "rec.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), "rec.txt", {},
                  stderr);
       c.session(r);
       r.End(0);
@@ -732,7 +732,7 @@ TEST(DesktopRecord, ASignalsCloseIsWrittenWhenTheProgramTakesIt) {
 }
 
 // A fixed stream of keys and time, written out as it goes.
-void RecordKeys(Recorder& r, int from, int to) {
+void RecordKeys(ScriptWriter& r, int from, int to) {
   for (int i = from; i < to; ++i) {
     r.Advance(1 + i % 3);
     if (i % 4 == 0)
@@ -769,7 +769,7 @@ int RecordUnderALimit(const std::filesystem::path& file, rlim_t limit, std::stri
     if (err == nullptr || setrlimit(RLIMIT_FSIZE, &until) != 0) _exit(125);
     int status;
     {
-      Recorder r(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), "rec.txt", {}, err);
+      ScriptWriter r(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), "rec.txt", {}, err);
       RecordKeys(r, 0, 300);
       if (setrlimit(RLIMIT_FSIZE, &lifted) != 0) _exit(125);
       RecordKeys(r, 300, 600);
@@ -795,7 +795,7 @@ TEST(DesktopRecord, AFailedWriteLeavesTheWholeLinesBeforeItAndStopsTheRecording)
   SessionDirRemoved removed{dir};
   std::string whole;
   {
-    Recorder r(open((dir / "whole.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), "whole.txt", {},
+    ScriptWriter r(open((dir / "whole.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), "whole.txt", {},
                stderr);
     RecordKeys(r, 0, 600);
     ASSERT_EQ(r.End(0), 0);

@@ -520,6 +520,23 @@ const started = Date.now();
     check(full, 'the page went full screen');
     check(await driver.page.evaluate(() => document.fullscreenElement !== null), 'still in full screen after Escape');
     check(await driver.page.evaluate(() => document.getElementById('fullnote').hidden), 'no note: the browser lets the page have Escape');
+  await timed('chromium: Record downloads the session as a script that orvex-replay replays to the same file and picture', async () => {
+    const { driver } = await playCase(browser, 'chromium', scripts(['keep-save'])[0]);
+    const downloads = tempDir('downloads');
+    const cdp = await driver.page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    const last = Buffer.from(await driver.page.evaluate(() => orvexPage.test.view()), 'base64');
+    await driver.page.click('#record');
+    const recorded = path.join(downloads, 'orvex-session.txt');
+    await arrival(recorded);
+    const script = fs.readFileSync(recorded, 'utf8');
+    check(/^# ORVEX .* session, recorded /.test(script) && /\nclock 00:00:00\.000\n/.test(script), `the script's first lines: ${script.slice(0, 120)}`);
+    const replayed = runReplay(replay, script + 'wait 1500\nview last.png\n');
+    check(replayed.status === 124, `the recording replays to its end: status ${replayed.status}`);
+    check((await driver.file('KEEP.TPS')).equals(fs.readFileSync(path.join(replayed.dir, 'KEEP.TPS'))),
+      'KEEP.TPS of the replayed recording is byte for byte the page\'s');
+    const differ = differentPixels(last, readShot(path.join(replayed.dir, 'last.png')));
+    check(differ === 0, `the replayed recording's last picture: ${differ} pixels differ`);
     await driver.page.close();
   });
   await timed('chromium: Ctrl-Break at the prompt ends the program', async () => {

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -17,7 +16,7 @@
 #include "platform/desktop/full_screen.h"
 #include "platform/desktop/keymap.h"
 #include "platform/desktop/probe.h"
-#include "platform/desktop/recorder.h"
+#include "platform/local_clock.h"
 #include "platform/machine.h"
 #include "platform/outside_request.h"
 #include "platform/palette.h"
@@ -45,7 +44,7 @@ uint8_t ReadConsoleKey() {
 
 }  // namespace
 
-DesktopDevices::DesktopDevices(Recorder* recorder) : recorder_(recorder) {
+DesktopDevices::DesktopDevices() {
   // The signals are ours (OutsideEnd); SDL would turn them into a quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
@@ -149,23 +148,17 @@ void DesktopDevices::CloseWindow() {
   cursorShown_ = true;
 }
 
-void DesktopDevices::Record(const Machine& m) {
-  if (recorder_ != nullptr) recorder_->Look(m);
-}
-
 void DesktopDevices::LookOutside(Machine& m) {
   if (int signal = outsideEnd_.EndSignal(); signal != 0) {
-    if (recorder_ != nullptr) {
-      // A close asked for before it counts first.
-      if (int asked = outsideEnd_.TakeClose(); asked != 0) recorder_->Signal(asked);
-      recorder_->Signal(signal);
-    }
+    // A close asked for before it counts first.
+    if (int asked = outsideEnd_.TakeClose(); asked != 0) witness_->Signal(asked);
+    witness_->Signal(signal);
     EndAtOnce(m, OutsideEnd::StatusOf(signal));
   }
   if (int asked = outsideEnd_.TakeClose(); asked != 0) {
-    if (recorder_ != nullptr) recorder_->Signal(asked);
+    witness_->Signal(asked);
     closeRequested_ = true;
-    ++changes_;
+    poll_.Changed();
   }
 }
 
@@ -175,7 +168,7 @@ void DesktopDevices::EndAtOnce(Machine& m, int status) {
   if (!outsideEnd_.BeginKeeping())
     for (;;) pause();
   KeepUnsavedBeforeEnd(m, stderr);
-  if (recorder_ != nullptr) status = recorder_->End(status);
+  status = witness_->EndingAtOnce(status);
   // Nothing else to wait for: a display that hangs would hold the exit.
   _exit(status);
 }
@@ -198,15 +191,14 @@ void DesktopDevices::Service(Machine& m) {
     // Xlib ends the process when the display goes; the sprite is kept first.
     WatchDisplay([this, &m] {
       std::fputs(kDisplayGoneMessage, stderr);
-      if (recorder_ != nullptr) recorder_->DisplayGone();
+      witness_->DisplayGone();
       EndAtOnce(m, kDisplayGoneStatus);
     });
   }
-  if (recorder_ != nullptr) recorder_->Flush();
   LookOutside(m);
   if (!m.screen.graphicsMode && window_ != nullptr) {
     CloseWindow();
-    ++changes_;
+    poll_.Changed();
   }
   if (window_ == nullptr) return;
   Drain(m);
@@ -237,14 +229,14 @@ bool DesktopDevices::Handle(Machine& m, const SDL_Event& e) {
     case SDL_QUIT:
       if (afterClose) break;
       closeRequested_ = true;
-      ++changes_;
+      poll_.Changed();
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           closeRequested_ = true;
           quitFollowsClose_ = true;
-          ++changes_;
+          poll_.Changed();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           presenter_->Resize();
@@ -281,7 +273,7 @@ bool DesktopDevices::Handle(Machine& m, const SDL_Event& e) {
       uint16_t before = m.mouse.buttons;
       MouseDeviceButton(m.mouse, bit, e.type == SDL_MOUSEBUTTONDOWN);
       if (m.mouse.buttons == before) break;
-      ++changes_;
+      poll_.Changed();
       return true;
     }
     case SDL_KEYDOWN:
@@ -310,7 +302,7 @@ void DesktopDevices::PointerAt(Machine& m, int windowX, int windowY) {
   }
   int x = m.mouse.x, y = m.mouse.y;
   MouseDeviceMoveTo(m.mouse, 2 * p.x + 1, p.y);
-  if (m.mouse.x != x || m.mouse.y != y) ++changes_;
+  if (m.mouse.x != x || m.mouse.y != y) poll_.Changed();
 }
 
 void DesktopDevices::ReleaseLostButtons(Machine& m) {
@@ -320,7 +312,7 @@ void DesktopDevices::ReleaseLostButtons(Machine& m) {
   for (int bit = 0; bit < 3; ++bit) {
     if ((m.mouse.buttons & (1u << bit)) != 0 && (held & masks[bit]) == 0) {
       MouseDeviceButton(m.mouse, bit, false);
-      ++changes_;
+      poll_.Changed();
     }
   }
 }
@@ -339,19 +331,16 @@ void DesktopDevices::Key(Machine& m, const SDL_KeyboardEvent& key) {
   suppressText_ = a.suppressText;
   switch (a.kind) {
     case KeyAction::Code:
-      if (recorder_ != nullptr) recorder_->Key(a.value);
       KeyboardPush(m.keys, a.value);
-      ++changes_;
+      poll_.Changed();
       break;
     case KeyAction::Extended:
-      if (recorder_ != nullptr) recorder_->ExtendedKey(a.value);
       KeyboardPushExtended(m.keys, a.value);
-      ++changes_;
+      poll_.Changed();
       break;
     case KeyAction::Break:
-      if (recorder_ != nullptr) recorder_->Break();
       m.keys.breakPending = true;
-      ++changes_;
+      poll_.Changed();
       break;
     case KeyAction::FullScreen:
       if (key.repeat == 0) ToggleFullScreen();
@@ -364,9 +353,8 @@ void DesktopDevices::Key(Machine& m, const SDL_KeyboardEvent& key) {
 void DesktopDevices::Text(Machine& m, const char* utf8) {
   if (suppressText_) return;
   for (uint8_t code : TextToCp437(utf8)) {
-    if (recorder_ != nullptr) recorder_->Key(code);
     KeyboardPush(m.keys, code);
-    ++changes_;
+    poll_.Changed();
   }
 }
 
@@ -413,23 +401,8 @@ void DesktopDevices::WarpToPointer(Machine& m) {
 
 // ---------------------------------------------------------------------------
 
-DesktopDevices::Shown DesktopDevices::Current(const Machine& m) const {
-  Shown s;
-  s.generation = m.screen.generation;
-  s.pointer = PointerVisible(m.mouse);
-  if (s.pointer) {
-    s.column = PointerColumn(m.mouse);
-    s.row = PointerRow(m.mouse);
-    s.hotX = m.mouse.hotX;
-    s.hotY = m.mouse.hotY;
-    s.screenMask = m.mouse.screenMask;
-    s.cursorMask = m.mouse.cursorMask;
-  }
-  return s;
-}
-
 bool DesktopDevices::Pending(const Machine& m) const {
-  return window_ != nullptr && (!shown_ || *shown_ != Current(m));
+  return window_ != nullptr && (!shown_ || *shown_ != ShownPicture::Of(m));
 }
 
 void DesktopDevices::Present(Machine& m) {
@@ -437,7 +410,7 @@ void DesktopDevices::Present(Machine& m) {
   lastPresent_ = Clock::now();
   ComposeView(m.screen, m.mouse, image_);
   presenter_->Present(image_);
-  shown_ = Current(m);
+  shown_ = ShownPicture::Of(m);
 }
 
 void DesktopDevices::PresentIfDue(Machine& m) {
@@ -490,7 +463,7 @@ void DesktopDevices::WaitForInput(Machine& m) {
       continue;
     }
     speaker_.ReleaseIfSilent();
-    if (recorder_ != nullptr) recorder_->Flush(true);
+    witness_->Idle();
     LeaveCopy(m);
     // Until something happens: a signal's request comes as an event too.
     mappingChanges_.NextBatch();
@@ -504,49 +477,33 @@ void DesktopDevices::WaitForInput(Machine& m) {
 void DesktopDevices::MouseCall(Machine& m, Registers& r) {
   Service(m);
   if (r.ax != 3) {
-    ++changes_;
-    Record(m);
+    poll_.Changed();
     MouseInterrupt(m.mouse, r);
     if (r.ax == 4 && m.mouse.installed) WarpToPointer(m);
-    if (recorder_ != nullptr) recorder_->Accept(m);
     return;
   }
   Registers answer = r;
   MouseInterrupt(m.mouse, answer);
-  Poll now{answer.bx, answer.cx, answer.dx, changes_, m.screen.generation};
-  if (lastRead_ && *lastRead_ == now) WaitForInput(m);
-  Record(m);
+  if (poll_.ReadRepeats(m, answer)) WaitForInput(m);
   MouseInterrupt(m.mouse, r);
-  if (recorder_ != nullptr) recorder_->Advance(1);
-  lastRead_ = Poll{r.bx, r.cx, r.dx, changes_, m.screen.generation};
+  poll_.Read(m, r);
 }
 
 bool DesktopDevices::KeyPressed(Machine& m) {
   Service(m);
-  Poll now{0, 0, 0, changes_, m.screen.generation};
-  if (m.keys.buffer.empty() && lastKeyPoll_ && *lastKeyPoll_ == now) WaitForInput(m);
-  Record(m);
-  if (recorder_ != nullptr) recorder_->Advance(1);
+  if (poll_.KeyPollRepeats(m)) WaitForInput(m);
   bool waiting = !m.keys.buffer.empty();
-  if (waiting)
-    lastKeyPoll_.reset();
-  else
-    lastKeyPoll_ = Poll{0, 0, 0, changes_, m.screen.generation};
+  poll_.KeyPolled(m, waiting);
   return waiting;
 }
 
 uint8_t DesktopDevices::ReadKey(Machine& m) {
   Service(m);
-  ++changes_;
+  poll_.Changed();
   while (m.keys.buffer.empty() && !m.keys.breakPending) {
-    if (window_ == nullptr) {
-      uint8_t code = ReadConsoleKey();
-      if (recorder_ != nullptr) recorder_->Key(code);
-      return code;
-    }
+    if (window_ == nullptr) return ReadConsoleKey();
     WaitForInput(m);
   }
-  Record(m);
   if (m.keys.buffer.empty()) return 0;
   uint8_t code = m.keys.buffer.front();
   m.keys.buffer.pop_front();
@@ -555,10 +512,7 @@ uint8_t DesktopDevices::ReadKey(Machine& m) {
 
 void DesktopDevices::Delay(Machine& m, uint32_t ms) {
   Service(m);
-  ++changes_;
-  Record(m);
-  // What arrives during the pause, the program meets at its end.
-  if (recorder_ != nullptr) recorder_->Advance(ms);
+  poll_.Changed();
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
   if (window_ == nullptr) {
     std::this_thread::sleep_until(deadline);
@@ -580,38 +534,29 @@ void DesktopDevices::Delay(Machine& m, uint32_t ms) {
       Drain(m);
     }
   }
-  Record(m);
-  ++changes_;
+  poll_.Changed();
 }
 
 void DesktopDevices::Sound(Machine& m, uint16_t hz) {
   Service(m);
-  ++changes_;
-  Record(m);
+  poll_.Changed();
   speaker_.Start(hz);
 }
 
 void DesktopDevices::NoSound(Machine& m) {
   Service(m);
-  ++changes_;
+  poll_.Changed();
   speaker_.Stop();
 }
 
 uint32_t DesktopDevices::TimeOfDay(Machine& m) {
   Service(m);
-  ++changes_;
-  Record(m);
-  if (recorder_ != nullptr) return recorder_->TimeOfDay();
-  auto now = std::chrono::system_clock::now();
-  std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + ms);
+  poll_.Changed();
+  return LocalTimeOfDay();
 }
 
 void DesktopDevices::ConsoleWrite(Machine&, std::string_view text) {
-  ++changes_;
+  poll_.Changed();
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }
@@ -620,18 +565,14 @@ void DesktopDevices::ClearTextScreen(Machine& m) {
   // The window closing is the return to the text screen; the terminal is
   // the user's and stays as it is.
   Service(m);
-  ++changes_;
+  poll_.Changed();
 }
 
 bool DesktopDevices::CloseRequested(Machine& m) {
   Service(m);
   if (!closeRequested_) return false;
   closeRequested_ = false;
-  if (recorder_ != nullptr) {
-    recorder_->Look(m);
-    recorder_->Close();
-  }
-  ++changes_;
+  poll_.Changed();
   return true;
 }
 

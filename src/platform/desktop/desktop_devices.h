@@ -13,6 +13,8 @@
 #include "platform/desktop/scaler.h"
 #include "platform/desktop/speaker.h"
 #include "platform/devices.h"
+#include "platform/devices_witness.h"
+#include "platform/idle_poll.h"
 #include "platform/view.h"
 
 struct SDL_Window;
@@ -21,9 +23,6 @@ struct SDL_KeyboardEvent;
 
 
 namespace orvex {
-
-class Recorder;
-
 
 // The devices of a desktop: a window with the screen, the pointer and the
 // keyboard, the sound card, the clock and the terminal.
@@ -46,9 +45,7 @@ class Recorder;
 // arrive as events (OutsideEnd), so a wait needs no timeout to see them.
 class DesktopDevices final : public Devices {
  public:
-  // With a recorder, what the program is given is written as a replay
-  // script, and the time of day runs on the recorder's virtual clock.
-  explicit DesktopDevices(Recorder* recorder = nullptr);
+  DesktopDevices();
   ~DesktopDevices() override;
   DesktopDevices(const DesktopDevices&) = delete;
   DesktopDevices& operator=(const DesktopDevices&) = delete;
@@ -64,23 +61,12 @@ class DesktopDevices final : public Devices {
   void ClearTextScreen(Machine& m) override;
   bool CloseRequested(Machine& m) override;
 
+  // Who is told of the signals, the loss of the display, an end at once
+  // and each idle wait (a recorder around these devices); none by default.
+  void Witness(DevicesWitness* witness) { witness_ = witness != nullptr ? witness : &nobody_; }
+
  private:
   using Clock = std::chrono::steady_clock;
-
-  // What the window shows: the picture's generation and the pointer.
-  struct Shown {
-    uint64_t generation = 0;
-    bool pointer = false;
-    int column = 0, row = 0, hotX = 0, hotY = 0;
-    std::array<uint16_t, 16> screenMask{}, cursorMask{};
-    bool operator==(const Shown&) const = default;
-  };
-  // The state in which a poll last answered, to tell a repeated poll.
-  struct Poll {
-    uint16_t bx = 0, cx = 0, dx = 0;
-    uint64_t changes = 0, generation = 0;
-    bool operator==(const Poll&) const = default;
-  };
 
   // Opens or closes the window as graphics mode goes, handles the input so
   // far and presents when a frame is due.
@@ -88,8 +74,6 @@ class DesktopDevices final : public Devices {
   void OpenWindow();
   void CloseWindow();
   [[noreturn]] void FailWindow();
-  // The pointer and buttons as the program is about to meet them.
-  void Record(const Machine& m);
   // Takes what the signals asked for since the last look.
   void LookOutside(Machine& m);
   // Keeps a changed sprite (Machine::keepUnsaved) and ends the process.
@@ -109,7 +93,6 @@ class DesktopDevices final : public Devices {
   void WarpToPointer(Machine& m);
   void ToggleFullScreen();
 
-  Shown Current(const Machine& m) const;
   bool Pending(const Machine& m) const;
   void Present(Machine& m);
   void PresentIfDue(Machine& m);
@@ -127,7 +110,7 @@ class DesktopDevices final : public Devices {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<WindowPresenter> presenter_;
   ScreenImage image_{};
-  std::optional<Shown> shown_;  // empty: the window needs a present
+  std::optional<ShownPicture> shown_;  // empty: the window needs a present
   Clock::time_point lastPresent_{};
   Clock::duration frame_ = std::chrono::microseconds(16'667);
 
@@ -144,14 +127,13 @@ class DesktopDevices final : public Devices {
   uint32_t wakeEvent_ = 0;  // pushed by the watch of the signals
   std::optional<uint64_t> copiedGeneration_;
 
-  uint64_t changes_ = 0;  // raised by everything a poll could notice
-  std::optional<Poll> lastRead_;
-  std::optional<Poll> lastKeyPoll_;  // last KeyPressed that found nothing
+  IdlePoll poll_;
 
   Speaker speaker_;
   MappingChanges mappingChanges_;
   OutsideEnd outsideEnd_;
-  Recorder* recorder_;
+  DevicesWitness nobody_;
+  DevicesWitness* witness_ = &nobody_;
 };
 
 }  // namespace orvex

@@ -1,10 +1,10 @@
 #include "platform/replay/script.h"
 
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/cp437.h"
+#include "platform/script/script_words.h"
 
 namespace orvex {
 namespace {
@@ -90,56 +90,24 @@ std::string Echo(std::string_view word) {
   return std::string(word.substr(0, cut)) + "...";
 }
 
-struct KeyName {
-  std::string_view name;
-  ScriptEvent::Kind kind;
-  int code;
-};
-constexpr KeyName kKeyNames[] = {
-    {"enter", ScriptEvent::Key, 13},         {"esc", ScriptEvent::Key, 27},
-    {"backspace", ScriptEvent::Key, 8},      {"tab", ScriptEvent::Key, 9},
-    {"up", ScriptEvent::ExtendedKey, 72},    {"down", ScriptEvent::ExtendedKey, 80},
-    {"left", ScriptEvent::ExtendedKey, 75},  {"right", ScriptEvent::ExtendedKey, 77},
-    {"home", ScriptEvent::ExtendedKey, 71},  {"end", ScriptEvent::ExtendedKey, 79},
-    {"pgup", ScriptEvent::ExtendedKey, 73},  {"pgdn", ScriptEvent::ExtendedKey, 81},
-    {"ins", ScriptEvent::ExtendedKey, 82},   {"del", ScriptEvent::ExtendedKey, 83},
-    {"f1", ScriptEvent::ExtendedKey, 59},    {"f2", ScriptEvent::ExtendedKey, 60},
-    {"f3", ScriptEvent::ExtendedKey, 61},    {"f4", ScriptEvent::ExtendedKey, 62},
-    {"f5", ScriptEvent::ExtendedKey, 63},    {"f6", ScriptEvent::ExtendedKey, 64},
-    {"f7", ScriptEvent::ExtendedKey, 65},    {"f8", ScriptEvent::ExtendedKey, 66},
-    {"f9", ScriptEvent::ExtendedKey, 67},    {"f10", ScriptEvent::ExtendedKey, 68},
-    {"ctrl-break", ScriptEvent::Break, 0},
-};
-
 // The key `key NAME` names; false for none.
 bool ParseKey(std::string_view name, ScriptEvent::Kind& kind, int& code) {
+  // Every ctrl- letter, also those the writer names otherwise (ctrl-h is
+  // backspace).
   if (name.size() == 6 && name.starts_with("ctrl-") && name[5] >= 'a' && name[5] <= 'z') {
     kind = ScriptEvent::Key;
     code = name[5] - 'a' + 1;
     return true;
   }
-  for (const KeyName& k : kKeyNames)
-    if (k.name == name) {
-      kind = k.kind;
-      code = k.code;
-      return true;
-    }
-  return false;
-}
-
-bool ParseSignal(std::string_view word, int& signal) {
-  if (word == "int") signal = SIGINT;
-  else if (word == "term") signal = SIGTERM;
-  else if (word == "hup") signal = SIGHUP;
-  else return false;
-  return true;
-}
-
-bool ParseButton(std::string_view word, int& bit) {
-  if (word == "left") bit = 0;
-  else if (word == "right") bit = 1;
-  else if (word == "middle") bit = 2;
-  else return false;
+  if (name == kBreakWord) {
+    kind = ScriptEvent::Break;
+    code = 0;
+    return true;
+  }
+  const KeyWord* k = FindKeyWord(name);
+  if (k == nullptr) return false;
+  kind = k->extended ? ScriptEvent::ExtendedKey : ScriptEvent::Key;
+  code = k->code;
   return true;
 }
 

@@ -834,6 +834,21 @@ var orvexPage = (function () {
     return notes;
   }
 
+  // Record: the session so far, as the script that orvex-replay replays
+  // (the program writes it as it goes, in orvex_web.cpp).
+  function recordControl() {
+    action('record', async () => {
+      let script;
+      try {
+        script = FS.readFile('/tmp/orvex-session.txt');
+      } catch {
+        page.note('This session is not being recorded.');
+        return;
+      }
+      save('orvex-session.txt', script, 'text/plain');
+    });
+  }
+
   // A button's action on the folder: it replaces the note of the action
   // before, and the tests count it once it is done.
   let actions = 0;
@@ -854,6 +869,7 @@ var orvexPage = (function () {
     const file = chosenFile();
     if (file) save(file.name, file.bytes, 'application/octet-stream');
   });
+  recordControl();
   $('upload').addEventListener('click', (e) => {
     e.currentTarget.blur();
     $('picker').click();

@@ -77,7 +77,7 @@ bool WebDevices::Drain(Machine& m, bool reading) {
         int x = m.mouse.x, y = m.mouse.y;
         MouseDeviceMoveTo(m.mouse, 2 * a + 1, b);
         if (m.mouse.x == x && m.mouse.y == y) break;
-        ++changes_;
+        poll_.Changed();
         // Each position the page saw is one the program reads: a stroke
         // drawn fast is as whole as the hand drew it.
         if (!stepped_) {
@@ -90,7 +90,7 @@ bool WebDevices::Drain(Machine& m, bool reading) {
         uint16_t before = m.mouse.buttons;
         for (int bit = 0; bit < 3; ++bit) MouseDeviceButton(m.mouse, bit, (a & (1 << bit)) != 0);
         if (m.mouse.buttons == before) break;
-        ++changes_;
+        poll_.Changed();
         // The rest waits: the program must see the buttons as they are now.
         if (!stepped_) {
           queued_ = true;
@@ -100,20 +100,20 @@ bool WebDevices::Drain(Machine& m, bool reading) {
       }
       case kCode:
         KeyboardPush(m.keys, static_cast<uint8_t>(a));
-        ++changes_;
+        poll_.Changed();
         break;
       case kExtended:
         KeyboardPushExtended(m.keys, static_cast<uint8_t>(a));
-        ++changes_;
+        poll_.Changed();
         break;
       case kBreak:
         m.keys.breakPending = true;
-        ++changes_;
+        poll_.Changed();
         break;
       case kText:
         if (std::optional<uint8_t> code = Cp437Code(static_cast<char32_t>(a)); code && *code >= 32) {
           KeyboardPush(m.keys, *code);
-          ++changes_;
+          poll_.Changed();
         }
         break;
       case kShow:
@@ -131,7 +131,7 @@ void WebDevices::Service(Machine& m, bool reading) {
     graphics_ = m.screen.graphicsMode;
     orvex_graphics(graphics_ ? 1 : 0);
     shown_.reset();
-    ++changes_;
+    poll_.Changed();
   }
   bool changed = changed_ != nullptr && *changed_;
   if (changed != changedShown_) {
@@ -150,34 +150,25 @@ void WebDevices::Service(Machine& m, bool reading) {
   if (Pending(m) && emscripten_get_now() - lastPresent_ >= kFrameMs) Present(m);
 }
 
-WebDevices::Shown WebDevices::Current(const Machine& m) const {
-  Shown s;
-  s.generation = m.screen.generation;
-  s.pointer = PointerVisible(m.mouse);
-  if (s.pointer) {
-    s.column = PointerColumn(m.mouse);
-    s.row = PointerRow(m.mouse);
-  }
-  return s;
-}
-
-bool WebDevices::Pending(const Machine& m) const { return graphics_ && (!shown_ || *shown_ != Current(m)); }
+bool WebDevices::Pending(const Machine& m) const { return graphics_ && (!shown_ || *shown_ != ShownPicture::Of(m)); }
 
 void WebDevices::Present(Machine& m) {
   ComposeView(m.screen, m.mouse, image_);
   orvex_present(image_.data(), stepped_ ? 1 : 0);
-  shown_ = Current(m);
+  shown_ = ShownPicture::Of(m);
   lastPresent_ = emscripten_get_now();
 }
 
 void WebDevices::Sleep(Machine& m, double ms, bool fresh) {
   // The picture as it stands goes to the next frame before the wait.
   if (Pending(m)) Present(m);
+  witness_->Idle();
   orvex_wait(ms, fresh ? 1 : 0);
   queued_ = true;
 }
 
 void WebDevices::StepWait(double now) {
+  witness_->Idle();
   orvex_step_wait(now);
   queued_ = true;
   target_ = orvex_step_target();
@@ -213,19 +204,18 @@ void WebDevices::MouseCall(Machine& m, Registers& r) {
     return;
   }
   if (!read) {
-    ++changes_;
+    poll_.Changed();
     MouseInterrupt(m.mouse, r);
     return;
   }
   Registers answer = r;
   MouseInterrupt(m.mouse, answer);
-  Poll now{answer.bx, answer.cx, answer.dx, changes_, m.screen.generation};
-  if (lastRead_ && *lastRead_ == now) {
+  if (poll_.ReadRepeats(m, answer)) {
     Sleep(m, -1);
     Drain(m, true);
   }
   MouseInterrupt(m.mouse, r);
-  lastRead_ = Poll{r.bx, r.cx, r.dx, changes_, m.screen.generation};
+  poll_.Read(m, r);
 }
 
 bool WebDevices::KeyPressed(Machine& m) {
@@ -236,23 +226,19 @@ bool WebDevices::KeyPressed(Machine& m) {
     ++now_;
     return !m.keys.buffer.empty();
   }
-  Poll now{0, 0, 0, changes_, m.screen.generation};
-  if (m.keys.buffer.empty() && lastKeyPoll_ && *lastKeyPoll_ == now) {
+  if (poll_.KeyPollRepeats(m)) {
     Sleep(m, -1);
     Drain(m, true);
   }
   bool waiting = !m.keys.buffer.empty();
-  if (waiting)
-    lastKeyPoll_.reset();
-  else
-    lastKeyPoll_ = Poll{0, 0, 0, changes_, m.screen.generation};
+  poll_.KeyPolled(m, waiting);
   return waiting;
 }
 
 uint8_t WebDevices::ReadKey(Machine& m) {
   WantKeys(true);
   Service(m, true);
-  ++changes_;
+  poll_.Changed();
   if (stepped_) {
     StepUntil(m, now_);
     // Nothing waiting: time runs on to the driver's next input.
@@ -275,7 +261,7 @@ uint8_t WebDevices::ReadKey(Machine& m) {
 
 void WebDevices::Delay(Machine& m, uint32_t ms) {
   Service(m);
-  ++changes_;
+  poll_.Changed();
   if (stepped_) {
     StepUntil(m, now_ + ms);
     now_ += ms;
@@ -290,25 +276,25 @@ void WebDevices::Delay(Machine& m, uint32_t ms) {
     Sleep(m, deadline - now, true);
     Service(m);
   }
-  ++changes_;
+  poll_.Changed();
 }
 
 void WebDevices::Sound(Machine& m, uint16_t hz) {
   Service(m);
   if (stepped_) StepUntil(m, now_);
-  ++changes_;
+  poll_.Changed();
   orvex_sound(hz);
 }
 
 void WebDevices::NoSound(Machine& m) {
   Service(m);
-  ++changes_;
+  poll_.Changed();
   orvex_sound(0);
 }
 
 uint32_t WebDevices::TimeOfDay(Machine& m) {
   Service(m);
-  ++changes_;
+  poll_.Changed();
   if (stepped_) {
     StepUntil(m, now_);
     return static_cast<uint32_t>(now_ % 86'400'000u);
@@ -321,13 +307,13 @@ uint32_t WebDevices::TimeOfDay(Machine& m) {
 }
 
 void WebDevices::ConsoleWrite(Machine&, std::string_view text) {
-  ++changes_;
+  poll_.Changed();
   orvex_console(text.data(), static_cast<int>(text.size()));
 }
 
 void WebDevices::ClearTextScreen(Machine& m) {
   Service(m);
-  ++changes_;
+  poll_.Changed();
   orvex_console_clear();
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/devices.h"
+#include "platform/devices_witness.h"
+#include "platform/idle_poll.h"
 #include "platform/view.h"
 
 namespace orvex {
@@ -41,6 +43,10 @@ class WebDevices final : public Devices {
   void ClearTextScreen(Machine& m) override;
   bool CloseRequested(Machine&) override { return false; }
 
+  // Who is told of each wait that hands control to the browser (a recorder
+  // around these devices); none by default.
+  void Witness(DevicesWitness* witness) { witness_ = witness != nullptr ? witness : &nobody_; }
+
   // The flag that tells whether the sprite has unsaved changes; the page
   // asks before it is left while it is set.
   void WatchChanged(const bool* changed) { changed_ = changed; }
@@ -49,18 +55,6 @@ class WebDevices final : public Devices {
   void WatchOpenFile(std::function<std::string()> openFile) { openFile_ = std::move(openFile); }
 
  private:
-  struct Shown {
-    uint64_t generation = 0;
-    bool pointer = false;
-    int column = 0, row = 0;
-    bool operator==(const Shown&) const = default;
-  };
-  struct Poll {
-    uint16_t bx = 0, cx = 0, dx = 0;
-    uint64_t changes = 0, generation = 0;
-    bool operator==(const Poll&) const = default;
-  };
-
   // Takes the input so far, follows graphics mode and the changed flag,
   // and presents when a frame is due. Motion is taken only by a call that
   // reads the mouse or the keys (`reading`).
@@ -69,7 +63,6 @@ class WebDevices final : public Devices {
   // waits for the next call, so that every position is read and a press
   // and its release never meet in one poll.
   bool Drain(Machine& m, bool reading);
-  Shown Current(const Machine& m) const;
   bool Pending(const Machine& m) const;
   void Present(Machine& m);
   // Live clock: hands control to the browser until the next input, or
@@ -94,7 +87,7 @@ class WebDevices final : public Devices {
   bool queued_ = true;    // the page may have queued input since the last look
   bool graphics_ = false;
   bool keysWanted_ = false;
-  std::optional<Shown> shown_;
+  std::optional<ShownPicture> shown_;
   double lastPresent_ = -1e9;
   ScreenImage image_{};
   const bool* changed_ = nullptr;
@@ -102,9 +95,9 @@ class WebDevices final : public Devices {
   std::function<std::string()> openFile_;
   std::string openFileShown_;
 
-  uint64_t changes_ = 0;
-  std::optional<Poll> lastRead_;
-  std::optional<Poll> lastKeyPoll_;
+  IdlePoll poll_;
+  DevicesWitness nobody_;
+  DevicesWitness* witness_ = &nobody_;
 };
 
 }  // namespace orvex

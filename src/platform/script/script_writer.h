@@ -2,8 +2,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/mouse_driver.h"
 
 namespace orvex {
 
@@ -25,14 +28,16 @@ constexpr int kRecordingIncomplete = 74;
 // off at any moment replays up to where it ends. A write that fails (a full
 // disk, a file-size limit) stops the recording: the file is cut back to its
 // last whole line, `errors` is told once, and the session goes on.
-class Recorder {
+class ScriptWriter {
  public:
   // Takes `fd`, open for writing at the start of a regular file, known as
-  // `name` in messages; `arguments` are those the program was given.
-  Recorder(int fd, std::string name, const std::vector<std::string>& arguments, std::FILE* errors);
-  ~Recorder();  // closes the file
-  Recorder(const Recorder&) = delete;
-  Recorder& operator=(const Recorder&) = delete;
+  // `name` in messages; `arguments` are those the program was given. The
+  // clock starts at `clock` (ms since midnight), the local time by default.
+  ScriptWriter(int fd, std::string name, const std::vector<std::string>& arguments, std::FILE* errors,
+               std::optional<uint32_t> clock = std::nullopt);
+  ~ScriptWriter();  // closes the file
+  ScriptWriter(const ScriptWriter&) = delete;
+  ScriptWriter& operator=(const ScriptWriter&) = delete;
 
   uint64_t now() const { return now_; }
   void Advance(uint64_t ms) { now_ += ms; }
@@ -40,9 +45,10 @@ class Recorder {
   uint32_t TimeOfDay() const;
 
   // Writes the change of the pointer and the buttons since the last look.
+  void Look(const MouseDriver& d);
   void Look(const Machine& m);
   // Takes the pointer as the program left it, which is no input.
-  void Accept(const Machine& m);
+  void Accept(const MouseDriver& d);
   void Key(uint8_t code);
   void ExtendedKey(uint8_t scanCode);
   void Break();

@@ -1,10 +1,9 @@
-#include "platform/desktop/recorder.h"
+#include "platform/script/script_writer.h"
 
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <span>
@@ -13,8 +12,10 @@
 
 #include "platform/cp437.h"
 #include "platform/fd_io.h"
+#include "platform/local_clock.h"
 #include "platform/machine.h"
 #include "platform/outside_request.h"
+#include "platform/script/script_words.h"
 
 #ifndef ORVEX_VERSION
 #define ORVEX_VERSION "unknown"
@@ -49,32 +50,6 @@ const std::array<std::string, 256>& Cp437Text() {
   return text;
 }
 
-const char* KeyName(uint8_t code) {
-  static const char* const letters[] = {"ctrl-a", "ctrl-b", "ctrl-c", "ctrl-d", "ctrl-e", "ctrl-f", "ctrl-g",
-                                        "backspace", "tab", "ctrl-j", "ctrl-k", "ctrl-l", "enter", "ctrl-n",
-                                        "ctrl-o", "ctrl-p", "ctrl-q", "ctrl-r", "ctrl-s", "ctrl-t", "ctrl-u",
-                                        "ctrl-v", "ctrl-w", "ctrl-x", "ctrl-y", "ctrl-z", "esc"};
-  return code >= 1 && code <= 27 ? letters[code - 1] : nullptr;
-}
-
-const char* ScanName(uint8_t scan) {
-  switch (scan) {
-    case 72: return "up";
-    case 80: return "down";
-    case 75: return "left";
-    case 77: return "right";
-    case 71: return "home";
-    case 79: return "end";
-    case 73: return "pgup";
-    case 81: return "pgdn";
-    case 82: return "ins";
-    case 83: return "del";
-    default: break;
-  }
-  static const char* const f[] = {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10"};
-  return scan >= 59 && scan <= 68 ? f[scan - 59] : nullptr;
-}
-
 std::string Quoted(const std::string& arg) {
   bool plain = !arg.empty();
   for (char c : arg) plain = plain && static_cast<unsigned char>(c) > 32 && std::string_view("'\"\\").find(c) == std::string_view::npos;
@@ -89,18 +64,16 @@ std::string Quoted(const std::string& arg) {
 
 }  // namespace
 
-Recorder::Recorder(int fd, std::string name, const std::vector<std::string>& arguments, std::FILE* errors)
+ScriptWriter::ScriptWriter(int fd, std::string name, const std::vector<std::string>& arguments, std::FILE* errors,
+                           std::optional<uint32_t> clock)
     : fd_(fd), name_(std::move(name)), errors_(errors), lastFlush_(std::chrono::steady_clock::now()) {
   MouseDriver reset;
   x_ = reset.x;
   y_ = reset.y;
 
-  auto wall = std::chrono::system_clock::now();
-  std::time_t t = std::chrono::system_clock::to_time_t(wall);
   std::tm local{};
-  localtime_r(&t, &local);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wall.time_since_epoch()).count() % 1000;
-  clock_ = static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + ms);
+  clock_ = LocalTimeOfDay(&local);
+  if (clock) clock_ = *clock;
 
   char date[64];
   std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S %z", &local);
@@ -109,83 +82,80 @@ Recorder::Recorder(int fd, std::string name, const std::vector<std::string>& arg
   Line(std::string("# ORVEX ") + ORVEX_VERSION + " session, recorded " + date);
   Line("# arguments:" + (args.empty() ? std::string(" none") : args));
   Line("# replay it with: orvex-replay FILE" + args);
-  char line[32];
-  std::snprintf(line, sizeof line, "clock %02u:%02u:%02u.%03u", clock_ / 3'600'000, clock_ / 60'000 % 60,
-                clock_ / 1000 % 60, clock_ % 1000);
-  Line(line);
+  Line("clock " + ClockWord(clock_));
   Flush(true);
 }
 
-Recorder::~Recorder() {
+ScriptWriter::~ScriptWriter() {
   Flush(true);
   close(fd_);
 }
 
-uint32_t Recorder::TimeOfDay() const { return static_cast<uint32_t>((clock_ + now_) % kDay); }
+uint32_t ScriptWriter::TimeOfDay() const { return static_cast<uint32_t>((clock_ + now_) % kDay); }
 
-void Recorder::Line(const std::string& line) {
+void ScriptWriter::Line(const std::string& line) {
   pending_ += line;
   pending_ += '\n';
 }
 
-void Recorder::EndText() {
+void ScriptWriter::EndText() {
   if (text_.empty()) return;
   Line("type " + text_);
   text_.clear();
 }
 
-void Recorder::At(uint64_t time) {
+void ScriptWriter::At(uint64_t time) {
   if (time <= written_) return;
   EndText();
   Line("wait " + std::to_string(time - written_));
   written_ = time;
 }
 
-void Recorder::Look(const Machine& m) {
-  const MouseDriver& d = m.mouse;
+void ScriptWriter::Look(const Machine& m) { Look(m.mouse); }
+
+void ScriptWriter::Look(const MouseDriver& d) {
   if (d.x == x_ && d.y == y_ && d.buttons == buttons_) return;
   At(now_);
   EndText();
   if (d.x != x_ || d.y != y_) Line("move " + std::to_string(d.x / 2 + 1) + " " + std::to_string(d.y + 1));
-  static const char* const names[] = {"left", "right", "middle"};
   for (int bit = 0; bit < 3; ++bit) {
     bool was = (buttons_ >> bit & 1) != 0, is = (d.buttons >> bit & 1) != 0;
-    if (was != is) Line(std::string(is ? "press " : "release ") + names[bit]);
+    if (was != is) Line(std::string(is ? "press " : "release ") + std::string(ButtonWord(bit)));
   }
-  Accept(m);
+  Accept(d);
 }
 
-void Recorder::Accept(const Machine& m) {
-  x_ = m.mouse.x;
-  y_ = m.mouse.y;
-  buttons_ = m.mouse.buttons;
+void ScriptWriter::Accept(const MouseDriver& d) {
+  x_ = d.x;
+  y_ = d.y;
+  buttons_ = d.buttons;
 }
 
-void Recorder::Key(uint8_t code) {
+void ScriptWriter::Key(uint8_t code) {
   At(now_);
   if (code >= 32) {
     text_ += Cp437Text()[code];
     return;
   }
   EndText();
-  const char* name = KeyName(code);
-  Line(name != nullptr ? std::string("key ") + name : "key code " + std::to_string(code));
+  std::string_view name = KeyWordOf(code, false);
+  Line(!name.empty() ? "key " + std::string(name) : "key code " + std::to_string(code));
 }
 
-void Recorder::ExtendedKey(uint8_t scanCode) {
+void ScriptWriter::ExtendedKey(uint8_t scanCode) {
   At(now_);
   EndText();
-  const char* name = ScanName(scanCode);
-  Line(name != nullptr ? std::string("key ") + name : "key scan " + std::to_string(scanCode));
+  std::string_view name = KeyWordOf(scanCode, true);
+  Line(!name.empty() ? "key " + std::string(name) : "key scan " + std::to_string(scanCode));
 }
 
-void Recorder::Break() {
+void ScriptWriter::Break() {
   At(now_);
   EndText();
-  Line("key ctrl-break");
+  Line("key " + std::string(kBreakWord));
 }
 
-void Recorder::Close() {
+void ScriptWriter::Close() {
   At(now_);
   EndText();
   if (closingSignal_ != 0)
@@ -194,11 +164,11 @@ void Recorder::Close() {
     Line("close");
 }
 
-void Recorder::SignalLine(int signal) {
-  Line(signal == SIGINT ? "signal int" : signal == SIGHUP ? "signal hup" : "signal term");
+void ScriptWriter::SignalLine(int signal) {
+  Line("signal " + std::string(SignalWord(signal)));
 }
 
-void Recorder::Signal(int signal) {
+void ScriptWriter::Signal(int signal) {
   // Taken while the window is open, as the desktop takes them.
   if (ActOnSignal(signal, signals_++, true) == OutsideAction::AskToClose) {
     closingSignal_ = signal;
@@ -211,13 +181,13 @@ void Recorder::Signal(int signal) {
   SignalLine(signal);
 }
 
-void Recorder::DisplayGone() {
+void ScriptWriter::DisplayGone() {
   At(now_);
   EndText();
   Line("display gone");
 }
 
-int Recorder::End(int status) {
+int ScriptWriter::End(int status) {
   At(now_);
   EndText();
   Line("# the program ended with status " + std::to_string(status));
@@ -225,7 +195,10 @@ int Recorder::End(int status) {
   return failed_ ? kRecordingIncomplete : status;
 }
 
-void Recorder::Flush(bool now) {
+void ScriptWriter::Flush(bool now) {
+  // Most calls find nothing to write: they read no clock, which in a
+  // browser is a call out of the program.
+  if (pending_.empty() && text_.empty()) return;
   auto t = std::chrono::steady_clock::now();
   if (!now && t - lastFlush_ < std::chrono::seconds(1)) return;
   lastFlush_ = t;
@@ -234,7 +207,7 @@ void Recorder::Flush(bool now) {
   Write();
 }
 
-void Recorder::Write() {
+void ScriptWriter::Write() {
   if (failed_ || pending_.empty()) return;
   std::size_t done = 0;
   std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size());
@@ -247,7 +220,7 @@ void Recorder::Write() {
   pending_.clear();
 }
 
-void Recorder::Stop(int error, uint64_t whole) {
+void ScriptWriter::Stop(int error, uint64_t whole) {
   failed_ = true;
   std::string message = "orvex: cannot write the recording " + name_ + ": " + std::strerror(error);
   if (ftruncate(fd_, static_cast<off_t>(whole)) == 0)
