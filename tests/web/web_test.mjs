@@ -520,6 +520,8 @@ const started = Date.now();
     check(full, 'the page went full screen');
     check(await driver.page.evaluate(() => document.fullscreenElement !== null), 'still in full screen after Escape');
     check(await driver.page.evaluate(() => document.getElementById('fullnote').hidden), 'no note: the browser lets the page have Escape');
+    await driver.page.close();
+  });
   await timed('chromium: Record downloads the session as a script that orvex-replay replays to the same file and picture', async () => {
     const { driver } = await playCase(browser, 'chromium', scripts(['keep-save'])[0]);
     const downloads = tempDir('downloads');
