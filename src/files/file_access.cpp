@@ -13,7 +13,6 @@
 #include <new>
 #include <string_view>
 
-#include "canvas/program.h"
 #include "platform/stop.h"
 
 namespace orvex {
@@ -310,15 +309,12 @@ bool FileReplacer::Commit(std::span<const uint8_t> bytes) {
   return true;
 }
 
-HeapBlock::HeapBlock(Program& p, std::size_t size) : p_(p) {
+HeapBlock::HeapBlock(std::size_t size) {
   try {
     bytes_.assign(size, 0);
   } catch (const std::bad_alloc&) {
     RuntimeError(203, "HeapBlock");
   }
-  p_.state.imageBuffer = &bytes_;
 }
-
-HeapBlock::~HeapBlock() { p_.state.imageBuffer = nullptr; }
 
 }  // namespace orvex
