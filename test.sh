@@ -24,20 +24,20 @@ run_tests() {
 }
 
 stage_plain() {
-  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release -DORVEX_WERROR=ON >/dev/null
   cmake --build build/test -j "$jobs"
   run_tests build/test
 }
 
 # Status 77, the reason in $ORVEX_STAGE_REASON, when the page cannot be tested.
 stage_web() {
-  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release -DORVEX_WERROR=ON >/dev/null
   cmake --build build/test -j "$jobs" --target orvex-replay
   sh tests/web/run.sh build/test/app/orvex-replay
 }
 
 stage_asan() {
-  cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DORVEX_SANITIZE=ON -DORVEX_BENCH=OFF >/dev/null
+  cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DORVEX_SANITIZE=ON -DORVEX_BENCH=OFF -DORVEX_WERROR=ON >/dev/null
   cmake --build build/asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan-system.supp:print_suppressions=0" \
@@ -45,7 +45,7 @@ stage_asan() {
 }
 
 stage_fuzz() {
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_FUZZ=ON \
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_FUZZ=ON -DORVEX_WERROR=ON \
     -DORVEX_DESKTOP=OFF -DORVEX_TESTS=OFF -DORVEX_BENCH=OFF >/dev/null
   cmake --build build/fuzz -j "$jobs"
   # An input that makes a reader take far more memory than any sprite needs

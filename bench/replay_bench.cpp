@@ -1,9 +1,11 @@
 // Replay speed: how many virtual milliseconds orvex-replay runs for each
-// millisecond of CPU, start-up and script included, on two long sessions:
-// two minutes of idle editing and two minutes of random DRAW drags on a
-// 60 x 40 sprite. Each runs in this process (ReplayMain) and as its own
-// process (exec, loading and all), on a quiet machine and with one more core
+// millisecond of CPU, script reading included, on two long sessions: two
+// minutes of idle editing and two minutes of random DRAW drags on a 60 x 40
+// sprite. Each runs in this process (ReplayMain) and as its own process,
+// there with the start of a process taken out: the CPU of a run on an
+// empty script is subtracted. On a quiet machine and with one more core
 // kept busy. The virtual time is the one a logged run gives at its exit.
+// The start-up itself is measured beside that of a trivial C++ program.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -113,6 +116,19 @@ double ThreadCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+double Mean(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  return v.empty() ? 0 : sum / static_cast<double>(v.size());
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 double Ms(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; }
 
 // CPU ms of one run in this process, -1 unless it exits 0. With `log`,
@@ -126,8 +142,9 @@ double RunHere(const Session& s, bool log = false) {
   return status == 0 ? used : -1;
 }
 
-// CPU ms (user and system) of one run of a program, -1 unless it exits 0.
-double Spawn(std::vector<char*> argv) {
+// CPU ms (user and system) of one run of a program, -1 unless it exits
+// with `expected`.
+double Spawn(std::vector<char*> argv, int expected = 0) {
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -138,15 +155,22 @@ double Spawn(std::vector<char*> argv) {
   if (failed != 0) return -1;
   int status = 0;
   rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != expected) return -1;
   return Ms(usage.ru_utime) + Ms(usage.ru_stime);
 }
 
-// One run of the real executable.
-double RunProcess(const Session& s) {
+// One run of the real executable; an empty script ends at once with the
+// program still running, status 124.
+double RunProcess(const Session& s, int expected = 0) {
   std::string script = s.script.string();
-  return Spawn({const_cast<char*>(ORVEX_REPLAY_PATH), script.data()});
+  return Spawn({const_cast<char*>(ORVEX_REPLAY_PATH), script.data()}, expected);
 }
+
+constexpr int kScriptEndedEarly = 124;
+
+// The start of the process: exec, loading, the program up to its first
+// poll, and the end of the script.
+Session EmptyScript() { return Write("empty", ""); }
 
 // One more core kept busy for as long as it lives.
 class BusyCore {
@@ -169,10 +193,12 @@ class BusyCore {
 };
 
 // Arguments: the session (0 idle editing, 1 DRAW drags), how it runs (0 in
-// this process, 1 as its own process), and whether another core is busy.
+// this process, 1 as its own process, less a run on an empty script), and
+// whether another core is busy.
 void BM_ReplaySpeed(benchmark::State& state) {
   bool drags = state.range(0) == 1, process = state.range(1) == 1, busy = state.range(2) == 1;
   Session s = drags ? Write("drags", DrawDrags()) : Write("idle", IdleEditing());
+  Session empty = EmptyScript();
   // The session's length, from one run's log; the timed runs write none,
   // since writing a file costs the file system's time, not the replay's
   // (creating the log adds about 0.3 ms here, cutting short an old one on
@@ -180,28 +206,60 @@ void BM_ReplaySpeed(benchmark::State& state) {
   double end = RunHere(s, true) < 0 ? 0 : VirtualEnd(s.log);
   if (end == 0) state.SkipWithError("the replay did not end with exit 0");
   BusyCore core(busy);
-  double cpuMs = 0, virtualMs = 0;
+  std::vector<double> runs, starts;
   for (auto _ : state) {
     double used = process ? RunProcess(s) : RunHere(s);
-    if (used < 0) {
-      state.SkipWithError("the replay did not end with exit 0");
+    double start = process ? RunProcess(empty, kScriptEndedEarly) : 0;
+    if (used < 0 || start < 0) {
+      state.SkipWithError("the replay did not end as its script says");
       break;
     }
-    cpuMs += used;
-    virtualMs += end;
+    runs.push_back(used);
+    starts.push_back(start);
   }
-  state.SetLabel(std::string(drags ? "DRAW drags" : "idle editing") + (process ? ", own process" : ", in process") +
-                 (busy ? ", another core busy" : ""));
-  state.counters["virtual_ms_per_cpu_ms"] = cpuMs > 0 ? virtualMs / cpuMs : 0;
-  state.counters["cpu_ms_per_run"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+  // The start of a process varies by more than the idle session's own
+  // cost, and now and then by far more: the medians keep those spikes out.
+  double cpuMs = process ? Median(runs) - Median(starts) : Mean(runs);
+  state.SetLabel(std::string(drags ? "DRAW drags" : "idle editing") +
+                 (process ? ", own process, less its start" : ", in process") + (busy ? ", another core busy" : ""));
+  state.counters["virtual_ms_per_cpu_ms"] = cpuMs > 0 ? end / cpuMs : 0;
+  state.counters["cpu_ms_per_run"] = cpuMs;
+  if (process) state.counters["start_cpu_ms"] = Median(starts);
   fs::remove_all(s.dir);
 }
 BENCHMARK(BM_ReplaySpeed)
-    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0}, {0, 1}})
     ->ArgNames({"drags", "process", "busy"})
     ->Unit(benchmark::kMillisecond);
+// Many runs, for the medians.
+BENCHMARK(BM_ReplaySpeed)
+    ->ArgsProduct({{0, 1}, {1}, {0, 1}})
+    ->ArgNames({"drags", "process", "busy"})
+    ->MinTime(2)
+    ->Unit(benchmark::kMillisecond);
 
-// What starting any program costs here: the floor under the own-process
+// The start of orvex-replay (argument 0: a run on an empty script) beside
+// that of a trivial dynamically linked C++ program (1).
+void BM_ReplayStartUp(benchmark::State& state) {
+  bool trivial = state.range(0) == 1;
+  Session empty = EmptyScript();
+  double cpuMs = 0;
+  for (auto _ : state) {
+    double used = trivial ? Spawn({const_cast<char*>(ORVEX_TRIVIAL_PROGRAM_PATH)})
+                          : RunProcess(empty, kScriptEndedEarly);
+    if (used < 0) {
+      state.SkipWithError("the program did not end as expected");
+      break;
+    }
+    cpuMs += used;
+  }
+  state.SetLabel(trivial ? "a trivial C++ program" : "orvex-replay, empty script");
+  state.counters["cpu_ms_per_run"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+  fs::remove_all(empty.dir);
+}
+BENCHMARK(BM_ReplayStartUp)->Arg(0)->Arg(1)->ArgName("trivial")->Unit(benchmark::kMillisecond);
+
+// What starting any program costs here: the floor under the start-up
 // figures above.
 void BM_ReplayExecFloor(benchmark::State& state) {
   double cpuMs = 0;

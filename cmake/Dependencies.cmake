@@ -20,17 +20,6 @@ if(NOT GIF_FOUND)
   message(FATAL_ERROR "giflib not found: install the Debian package libgif-dev")
 endif()
 
-# The same libraries as archives, for orvex-replay (see app/CMakeLists.txt);
-# the -dev packages above ship them. Empty when one is missing.
-find_library(ORVEX_PNG_ARCHIVE NAMES libpng16.a libpng.a)
-find_library(ORVEX_ZLIB_ARCHIVE NAMES libz.a)
-find_library(ORVEX_GIF_ARCHIVE NAMES libgif.a)
-find_library(ORVEX_MATH_ARCHIVE NAMES libm.a)
-set(ORVEX_IMAGE_ARCHIVES "")
-if(ORVEX_PNG_ARCHIVE AND ORVEX_ZLIB_ARCHIVE AND ORVEX_GIF_ARCHIVE AND ORVEX_MATH_ARCHIVE)
-  set(ORVEX_IMAGE_ARCHIVES "${ORVEX_PNG_ARCHIVE};${ORVEX_ZLIB_ARCHIVE};${ORVEX_GIF_ARCHIVE};${ORVEX_MATH_ARCHIVE}")
-endif()
-
 if(ORVEX_DESKTOP)
   pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
   if(NOT SDL2_FOUND)

@@ -38,15 +38,6 @@ if(ORVEX_FONTGEN)
 else()
   add_executable(orvex-fontgen ${PROJECT_SOURCE_DIR}/tools/fontgen/fontgen.cpp)
   target_link_libraries(orvex-fontgen PRIVATE ZLIB::ZLIB)
-  # The generator runs during the build; it is kept free of the sanitizers so
-  # that a sanitized build does not depend on them working in a build step.
-  foreach(_orvex_property COMPILE_OPTIONS LINK_OPTIONS)
-    get_target_property(_orvex_options orvex-fontgen ${_orvex_property})
-    if(_orvex_options)
-      list(FILTER _orvex_options EXCLUDE REGEX "^-f(no-)?sanitize")
-      set_target_properties(orvex-fontgen PROPERTIES ${_orvex_property} "${_orvex_options}")
-    endif()
-  endforeach()
 endif()
 
 set(ORVEX_FONT_SOURCE ${CMAKE_BINARY_DIR}/generated/font_data.cpp)

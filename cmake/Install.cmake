@@ -46,12 +46,6 @@ install(FILES ${PROJECT_SOURCE_DIR}/ORVEN.DOC ${PROJECT_SOURCE_DIR}/data/copyrig
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(TARGETS orvex-replay orvex-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Why Debian's checks find libraries inside orvex-replay (app/CMakeLists.txt).
-get_target_property(_orvex_replay_archives orvex-replay ORVEX_LINK_ARCHIVES)
-if(_orvex_replay_archives)
-  install(FILES ${PROJECT_SOURCE_DIR}/data/orvex.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-          RENAME orvex)
-endif()
 
 # The editor's own files come with the editor.
 if(TARGET orvex)

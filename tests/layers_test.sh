@@ -1,12 +1,21 @@
 #!/bin/sh
 # Every include in src/ points down the layers: a folder may include only
-# itself and the folders of lower rank.
+# itself and the folders of lower rank. Inside the platform, desktop/,
+# replay/ and web/ are implementations of its top level side by side: each
+# may include only the top level (src/platform/*.h) and itself.
 set -eu
 cd "$1/src"
 rank() {
   case "$1" in
     platform) echo 0 ;; canvas) echo 1 ;; ui) echo 2 ;; tools | files) echo 3 ;;
     editor | convert) echo 4 ;; shell) echo 5 ;; *) echo unknown ;;
+  esac
+}
+# The platform folder of a path below src/platform/, or "" for the top level.
+platform_part() {
+  case "$1" in
+    platform/*/*) part="${1#platform/}"; echo "${part%%/*}" ;;
+    *) echo "" ;;
   esac
 }
 status=0
@@ -19,6 +28,14 @@ for file in $(find . -name '*.cpp' -o -name '*.h' | sed 's#^\./##' | sort); do
       echo "src/$file: folder without a layer ($from -> $to)"; status=1
     elif [ "$from" != "$to" ] && [ "$to_rank" -ge "$from_rank" ]; then
       echo "src/$file: $from includes $to, which is not below it"; status=1
+    fi
+  done
+  own="$(platform_part "$file")"
+  [ -n "$own" ] || continue
+  for to in $(sed -n 's#^\#include "\(platform/[a-z_]*/[^"]*\)".*#\1#p' "$file" | sort -u); do
+    part="$(platform_part "$to")"
+    if [ "$part" != "$own" ]; then
+      echo "src/$file: platform/$own includes $to, beside it"; status=1
     fi
   done
 done

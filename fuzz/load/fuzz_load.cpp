@@ -29,6 +29,11 @@ void Require(bool holds) {
 
 bool InPanel(int x, int y) { return x >= 246 && x <= 315 && y >= 83 && y <= 131; }
 
+// A pixel of the whole screen, whatever the viewport.
+uint8_t Shown(const orvex::GraphicsSurface& s, int x, int y) {
+  return s.pixels[static_cast<std::size_t>(y * orvex::kScreenWidth + x)];
+}
+
 // Every input is written to the same file, in a directory of our own; the
 // corpus paths of the command line stay relative to where we started.
 char workDir[] = "/tmp/orvex-fuzz-load-XXXXXX";
@@ -83,7 +88,6 @@ extern "C" __attribute__((no_sanitize("coverage"))) int LLVMFuzzerTestOneInput(c
 
   bool failed = false;
   orvex::LoadSprite(p, failed);
-  Require(st.imageBuffer == nullptr);
 
   unsigned w = size >= 4 ? data[0] | data[1] << 8 : 0, h = size >= 4 ? data[2] | data[3] << 8 : 0;
   bool valid = w >= 1 && w <= 60 && h >= 1 && h <= 40;
@@ -94,7 +98,7 @@ extern "C" __attribute__((no_sanitize("coverage"))) int LLVMFuzzerTestOneInput(c
     Require(st.cellSize == old.cellSize && st.modified && st.spriteExists);
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 320; ++x)
-        if (!InPanel(x, y)) Require(orvex::ScreenPixel(s, x, y) == before[static_cast<std::size_t>(y * 320 + x)]);
+        if (!InPanel(x, y)) Require(Shown(s, x, y) == before[static_cast<std::size_t>(y * 320 + x)]);
     return 0;
   }
   Require(!failed && st.fileNamed && st.spriteExists && !st.modified);
@@ -106,12 +110,12 @@ extern "C" __attribute__((no_sanitize("coverage"))) int LLVMFuzzerTestOneInput(c
       std::size_t at = 4 + y * w + x;
       uint8_t want = at < size ? data[at] : 0;
       int px = static_cast<int>(x), py = static_cast<int>(y);
-      Require(orvex::ScreenPixel(s, 250 + px, 37 + py) == want);
-      Require(orvex::ScreenPixel(s, 2 + px * c, 35 + py * c) == want);
-      Require(orvex::ScreenPixel(s, 1 + (px + 1) * c, 34 + (py + 1) * c) == want);
+      Require(Shown(s, 250 + px, 37 + py) == want);
+      Require(Shown(s, 2 + px * c, 35 + py * c) == want);
+      Require(Shown(s, 1 + (px + 1) * c, 34 + (py + 1) * c) == want);
     }
   for (int y = 36; y <= 79; ++y)
     for (int x = 246; x <= 315; ++x)
-      if (x >= 250 + static_cast<int>(w) || y >= 37 + static_cast<int>(h)) Require(orvex::ScreenPixel(s, x, y) == 0);
+      if (x >= 250 + static_cast<int>(w) || y >= 37 + static_cast<int>(h)) Require(Shown(s, x, y) == 0);
   return 0;
 }

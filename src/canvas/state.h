@@ -20,7 +20,6 @@ struct EditorState {
   bool fileNamed = false;
   bool soundOn = true;
   std::string fileName;                // at most 9 characters, no extension
-  std::vector<uint8_t>* imageBuffer = nullptr;  // set only within one load, save or prompt
   uint16_t colourColumn = 15;
   uint16_t colourBank = 0;
   uint16_t fillTarget = 0;

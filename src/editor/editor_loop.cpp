@@ -23,7 +23,7 @@ struct Loop {
   bool quitRequested = false;
   int16_t centreX = 0, centreY = 0;
 
-  // What ClickedIn says of this poll, found once for all the tests.
+  // The one region this poll clicked in (ClickedIn), or kNoRegion.
   uint16_t clicked = kNoRegion;
 
   bool Clicked(uint16_t region) const { return region == clicked; }
@@ -217,36 +217,28 @@ bool ClickOnCanvas(Program& p, Loop& loop) {
 // True when the click picked another colour or bank.
 bool SelectColour(Program& p, const Loop& loop) {
   EditorState& st = p.state;
-  bool changed = false;
-  // Each strip's tests run, in order, only when one of them will hold.
-  for (uint16_t r = 0; r <= 15 && loop.ClickedAmong(0, 15); ++r) {
-    if (!loop.Clicked(r)) continue;
-    if (r != st.colourColumn) {
-      MouseHide(p);
-      UnmarkColumn(p, st.colourColumn);
-      st.colourColumn = r;
-      MarkColumn(p, r);
-      MouseShow(p);
-      changed = true;
-    }
-    break;
+  if (loop.ClickedAmong(0, 15)) {
+    uint16_t column = loop.clicked;
+    if (column == st.colourColumn) return false;
+    MouseHide(p);
+    UnmarkColumn(p, st.colourColumn);
+    st.colourColumn = column;
+    MarkColumn(p, column);
+    MouseShow(p);
+    return true;
   }
-  for (uint16_t r = kRegionFirstBank; r <= kRegionLastBank && loop.ClickedAmong(kRegionFirstBank, kRegionLastBank);
-       ++r) {
-    if (!loop.Clicked(r)) continue;
-    uint16_t bank = static_cast<uint16_t>(r - kRegionFirstBank);
-    if (bank != st.colourBank) {
-      MouseHide(p);
-      UnmarkBank(p, st.colourBank);
-      st.colourBank = bank;
-      MarkBank(p, bank);
-      DrawColourStrip(p, static_cast<uint16_t>(bank * 16));
-      MouseShow(p);
-      changed = true;
-    }
-    break;
+  if (loop.ClickedAmong(kRegionFirstBank, kRegionLastBank)) {
+    uint16_t bank = static_cast<uint16_t>(loop.clicked - kRegionFirstBank);
+    if (bank == st.colourBank) return false;
+    MouseHide(p);
+    UnmarkBank(p, st.colourBank);
+    st.colourBank = bank;
+    MarkBank(p, bank);
+    DrawColourStrip(p, static_cast<uint16_t>(bank * 16));
+    MouseShow(p);
+    return true;
   }
-  return changed;
+  return false;
 }
 
 // True unless the click changed nothing.
@@ -328,14 +320,10 @@ void EditorLoop(Program& p) {
   Loop loop;
   while (!loop.quitRequested) {
     loop.buttons = MouseRead(p, loop.x, loop.y);
+    loop.clicked = ClickedIn(loop.x, loop.y, loop.buttons);
     // Closing the window is a click on EXIT, so a changed sprite is offered
     // for saving first.
-    if (p.dev().CloseRequested(p.machine)) {
-      loop.buttons = 1;
-      loop.x = 262;
-      loop.y = 140;
-    }
-    loop.clicked = ClickedRegion(loop.x, loop.y, loop.buttons);
+    if (p.dev().CloseRequested(p.machine)) loop.clicked = kRegionExit;
     // Without a click none of the tests can hold. A poll that changed
     // nothing leaves everything as it found it, so the next one, with the
     // same input, does the same.

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <new>
 
-#include "canvas/program.h"
 #include "platform/fd_io.h"
 #include "platform/stop.h"
 
@@ -68,15 +67,12 @@ int FileReader::Close() {
   return result == 0 ? 0 : IoErrorNumber(errno);
 }
 
-HeapBlock::HeapBlock(Program& p, std::size_t size) : p_(p) {
+HeapBlock::HeapBlock(std::size_t size) {
   try {
     bytes_.assign(size, 0);
   } catch (const std::bad_alloc&) {
     RuntimeError(203, "HeapBlock");
   }
-  p_.state.imageBuffer = &bytes_;
 }
-
-HeapBlock::~HeapBlock() { p_.state.imageBuffer = nullptr; }
 
 }  // namespace orvex

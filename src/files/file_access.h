@@ -7,8 +7,6 @@
 
 namespace orvex {
 
-struct Program;
-
 // An existing regular file, open for reading only: a read-only sprite is
 // still a sprite, and a directory, pipe or device is no sprite file.
 class FileReader {
@@ -29,19 +27,17 @@ class FileReader {
   int fd_ = -1;
 };
 
-// A heap block of `size` zero bytes, shown to the program state as
-// imageBuffer while it lives; the fatal heap stop when there is no room.
+// A heap block of `size` zero bytes for one load, save or prompt; the
+// fatal heap stop when there is no room.
 class HeapBlock {
  public:
-  HeapBlock(Program& p, std::size_t size);
+  explicit HeapBlock(std::size_t size);
   HeapBlock(const HeapBlock&) = delete;
   HeapBlock& operator=(const HeapBlock&) = delete;
-  ~HeapBlock();
 
   std::vector<uint8_t>& bytes() { return bytes_; }
 
  private:
-  Program& p_;
   std::vector<uint8_t> bytes_;
 };
 

@@ -20,7 +20,7 @@ constexpr std::size_t kNameLength = 9;
 void PromptFileName(Program& p, std::string_view verb) {
   GraphicsSurface& s = p.screen();
   MouseHide(p);
-  HeapBlock band(p, ImageSize(kBandLeft, kBandTop, kBandRight, kBandBottom));
+  HeapBlock band(ImageSize(kBandLeft, kBandTop, kBandRight, kBandBottom));
   GetImage(s, kBandLeft, kBandTop, kBandRight, kBandBottom, band.bytes());
 
   SetColor(s, 15);

@@ -67,7 +67,7 @@ void LoadSprite(Program& p, bool& failed) {
 
   // The block starts with the header just checked and goes on where it
   // ended; a short file leaves the rest of the block zero, colour 0.
-  HeapBlock block(p, SpriteBlockSize(w, h));
+  HeapBlock block(SpriteBlockSize(w, h));
   std::span<uint8_t> bytes(block.bytes());
   std::copy(header.begin(), header.end(), bytes.begin());
   if (!file.Read(bytes.subspan(kSpriteHeaderSize), got)) {
@@ -104,7 +104,7 @@ void SaveSprite(Program& p, bool& failed) {
     return;
   }
   int right = kPreviewLeft + st.spriteWidth - 1, bottom = kPreviewTop + st.spriteHeight - 1;
-  HeapBlock block(p, ImageSize(kPreviewLeft, kPreviewTop, right, bottom));
+  HeapBlock block(ImageSize(kPreviewLeft, kPreviewTop, right, bottom));
   GetImage(p.screen(), kPreviewLeft, kPreviewTop, right, bottom, block.bytes());
   // Only a file that is complete on disk makes the sprite count as saved.
   if (!file.Commit(block.bytes())) {

@@ -43,6 +43,16 @@ class Devices {
   // exactly until some input arrives. A platform on virtual time may let
   // the time of those reads pass at once, 1 ms a read as ever; one on real
   // time has nothing to gain.
+  //
+  // What a caller promises: a poll is one mouse read (MouseCall, function
+  // 3), then at most a test of CloseRequested, and nothing else that looks
+  // at input; QuietPoll comes at the end of a poll that changed nothing.
+  // So the platform may also pass the poll whose read comes just before the
+  // next input is due: that input would first be seen by its close test,
+  // after the read, and the poll, acting on its stale read, would again
+  // change nothing, unless the input closes the window. A loop that reads
+  // input in another way, or tests the close request before the read, must
+  // not call QuietPoll.
   virtual void QuietPoll(Machine&) {}
 };
 

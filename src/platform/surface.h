@@ -90,8 +90,6 @@ void FillEllipse(GraphicsSurface& s, int x, int y, int rx, int ry);
 void SetTextStyle(GraphicsSurface& s, int font, int direction, int size);
 void SetTextJustify(GraphicsSurface& s, int horiz, int vert);
 void OutTextXY(GraphicsSurface& s, int x, int y, std::string_view text);
-int TextWidth(const GraphicsSurface& s, std::string_view text);
-int TextHeight(const GraphicsSurface& s, std::string_view text);
 
 // One character of the 8 x 8 PC font into a whole cell: glyph pixels in
 // `fg`, the rest of the cell in `bg`. Absolute screen coordinates, clipped.
@@ -106,10 +104,5 @@ constexpr std::size_t ImageSize(int x1, int y1, int x2, int y2) {
 }
 void GetImage(GraphicsSurface& s, int x1, int y1, int x2, int y2, std::span<uint8_t> block);
 void PutImage(GraphicsSurface& s, int x, int y, std::span<const uint8_t> block);
-
-// Unchecked, unclipped access for the presenters: absolute screen pixels.
-inline uint8_t ScreenPixel(const GraphicsSurface& s, int x, int y) {
-  return s.pixels[static_cast<std::size_t>(y * kScreenWidth + x)];
-}
 
 }  // namespace orvex

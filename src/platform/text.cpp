@@ -101,13 +101,7 @@ long LayOut(const StrokeFontData& f, const Scale& x, std::string_view text, Plac
   return pen;
 }
 
-long TextPixels(const StrokeFontData& f, const Scale& x, std::string_view text) {
-  return LayOut(f, x, text, [](const StrokeGlyph&, long) {});
-}
-
 int CellSize(const GraphicsSurface& s) { return 8 * std::clamp(s.charSize, 1, 10); }
-
-int ToInt(long v) { return static_cast<int>(std::clamp<long>(v, -0x7FFFFFFFL, 0x7FFFFFFFL)); }
 
 // Where the text's box starts, given its size, so that the anchor sits at
 // the box's left, centre or right and top, centre or bottom.
@@ -250,18 +244,6 @@ void OutTextXY(GraphicsSurface& s, int x, int y, std::string_view text) {
     OutStroked(s, *f, x, y, text);
   else
     OutDefault(s, x, y, text);
-}
-
-int TextWidth(const GraphicsSurface& s, std::string_view text) {
-  RequireGraphics(s);
-  if (const StrokeFontData* f = StrokeFont(s)) return ToInt(TextPixels(*f, ScaleOf(s, *f).x, text));
-  return ToInt(static_cast<long>(text.size()) * CellSize(s));
-}
-
-int TextHeight(const GraphicsSurface& s, std::string_view /*text*/) {
-  RequireGraphics(s);
-  if (const StrokeFontData* f = StrokeFont(s)) return ToInt(ScaleOf(s, *f).y.Pixels(f->baseline - f->capTop) + 1);
-  return CellSize(s);
 }
 
 void DrawCharCell(GraphicsSurface& s, int x, int y, uint8_t code, int fg, int bg) {

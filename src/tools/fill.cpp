@@ -41,8 +41,8 @@ struct SpanLevel {
   Stage stage;
 };
 
-// Steps 1 and 2 of a span: find its ends and paint it before anything else
-// is examined.
+// A span's start: find its ends and paint it before anything else is
+// examined.
 SpanLevel OpenSpan(Program& p, int16_t x, int16_t y, int16_t d, bool hasParent, int16_t parentLeft, int16_t parentRight,
                    uint16_t colour) {
   SpanLevel s{y, d, parentLeft, parentRight, hasParent, 0, 0, 0, SpanLevel::Onward};
@@ -102,10 +102,8 @@ int16_t FillSpan(Program& p, int16_t x, int16_t y, int16_t d, bool hasParent, in
 
 void FloodFill(Program& p, int16_t x, int16_t y) {
   const EditorState& st = p.state;
-  const uint16_t colour = DrawColour(st);
-  // Equal colours would never end: every painted pixel would still match.
-  if (colour == st.fillTarget || !Matches(p, x, y)) return;
-  FillSpan(p, x, y, -1, false, 0, 0, colour);
+  if (!Matches(p, x, y)) return;
+  FillSpan(p, x, y, -1, false, 0, 0, DrawColour(st));
 }
 
 }  // namespace orvex

@@ -6,8 +6,9 @@ namespace orvex {
 struct Program;
 
 // Repaints the area of colour fillTarget around sprite pixel (x, y) in the
-// drawing colour. The caller makes sure the two colours differ and hides
-// the pointer.
+// drawing colour. The caller makes sure the two colours differ (with equal
+// colours painted pixels would still match and the fill would not end) and
+// hides the pointer.
 void FloodFill(Program& p, int16_t x, int16_t y);
 
 }  // namespace orvex

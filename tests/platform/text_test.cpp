@@ -7,9 +7,12 @@
 
 #include "platform/stop.h"
 #include "platform/surface.h"
+#include "support/screen_pixel.h"
 
 namespace orvex {
 namespace {
+
+using test::ScreenPixel;
 
 GraphicsSurface Ready() {
   GraphicsSurface s;
@@ -63,6 +66,11 @@ TEST(Text, JustificationPutsTheAnchorOnTheTextsEdgesOrCentre) {
   } anchors[] = {{CenterText, CenterText}, {LeftText, TopText}, {CenterText, BottomText}, {RightText, CenterText}};
   const int x = 160, y = 100;
   for (const Case& c : fonts) {
+    // The text as left and top justification lays it out: justification
+    // moves it and changes nothing else.
+    GraphicsSurface plain = Ready();
+    const Box laid = Draw(plain, c.font, c.size, LeftText, TopText, x, y, c.text);
+    const int width = laid.x2 - laid.x1 + 1, height = laid.y2 - laid.y1 + 1;
     for (const Anchor& a : anchors) {
       GraphicsSurface s = Ready();
       Box b = Draw(s, c.font, c.size, a.h, a.v, x, y, c.text);
@@ -72,7 +80,7 @@ TEST(Text, JustificationPutsTheAnchorOnTheTextsEdgesOrCentre) {
       bool block = c.font == DefaultFont;
       // A stroked glyph keeps a side bearing, about a fifth of its height,
       // inside its advance.
-      int bearing = block ? 0 : TextHeight(s, c.text) / 5 + 1;
+      int bearing = block ? 0 : height / 5 + 1;
       switch (a.h) {
         case LeftText:
           EXPECT_GE(b.x1, x) << what;
@@ -87,7 +95,6 @@ TEST(Text, JustificationPutsTheAnchorOnTheTextsEdgesOrCentre) {
       switch (a.v) {
         case TopText:
           EXPECT_EQ(b.y1, y) << what;
-          EXPECT_EQ(b.y2 - b.y1 + 1, TextHeight(s, c.text)) << what;
           break;
         case BottomText:
           EXPECT_EQ(b.y2, y) << what;
@@ -95,7 +102,8 @@ TEST(Text, JustificationPutsTheAnchorOnTheTextsEdgesOrCentre) {
         default:
           EXPECT_LE(std::abs(b.y1 + b.y2 - 2 * y), 1) << what;
       }
-      EXPECT_LE(b.x2 - b.x1 + 1, TextWidth(s, c.text)) << what;
+      EXPECT_EQ(b.x2 - b.x1 + 1, width) << what;
+      EXPECT_EQ(b.y2 - b.y1 + 1, height) << what;
     }
   }
 }

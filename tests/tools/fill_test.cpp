@@ -32,7 +32,6 @@ TEST(FloodFill, RepaintsTheClickedAreaOnly) {
     std::pair<int, int> click;
     std::vector<std::string> after;
     Cells order = {};  // checked when given
-    uint16_t column = 15;
   } cases[] = {
       {"one colour: the clicked row, the rows above, then the rows below",
        {"......", "......", "......", "......"},
@@ -59,15 +58,13 @@ TEST(FloodFill, RepaintsTheClickedAreaOnly) {
        {".#...", ".#.#.", "...#.", "####.", "....."},
        {0, 0},
        {"o#ooo", "o#o#o", "ooo#o", "####o", "ooooo"}},
-      {"the drawing colour itself starts nothing", {"..", "o."}, {0, 0}, {"..", "o."}, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::SpriteOnCanvas k(static_cast<int16_t>(c.sprite[0].size()), static_cast<int16_t>(c.sprite.size()), c.sprite);
-    k.program.state.colourColumn = c.column;
     Fill(k, c.click.first, c.click.second);
     EXPECT_EQ(k.Rows(), c.after);
-    if (!c.order.empty() || c.column != 15) {
+    if (!c.order.empty()) {
       EXPECT_EQ(k.Cells(), c.order);
     }
     k.ExpectOnlySpriteChanged();

@@ -6,6 +6,7 @@
 
 #include "shell/startup.h"
 #include "support/program_fixture.h"
+#include "support/region_table.h"
 
 namespace orvex {
 namespace {
@@ -21,7 +22,7 @@ struct Workspace : test::ProgramOnReplay {
 int RegionAt(uint16_t x, uint16_t y) {
   int found = -1;
   for (uint16_t r = 0; r <= 42; ++r) {
-    if (!HitRegion(r, x, y)) continue;
+    if (!test::InRegion(r, x, y)) continue;
     EXPECT_EQ(found, -1) << "regions " << found << " and " << r << " overlap at " << x << "," << y;
     found = r;
   }
@@ -111,17 +112,20 @@ TEST(HitRegion, EdgesGapsAndTheEditingAreasLimits) {
       {316, 198, -1}, {244, 140, 26}, {3, 34, 26},    {244, 196, 26}, {2, 34, -1},    {3, 33, -1},
       {245, 100, -1}, {100, 197, -1}, {1, 1, -1},     {320, 200, -1}, {0, 0, -1},     {65535, 65535, -1},
   };
-  for (const Case& c : cases) EXPECT_EQ(RegionAt(c.x, c.y), c.region) << c.x << "," << c.y;
+  for (const Case& c : cases) {
+    EXPECT_EQ(RegionAt(c.x, c.y), c.region) << c.x << "," << c.y;
+    EXPECT_EQ(HitRegion(c.x, c.y), c.region < 0 ? kNoRegion : c.region) << c.x << "," << c.y;
+  }
   for (uint16_t y = 10; y <= 14; ++y)
     for (uint16_t x = 1; x <= 320; ++x) ASSERT_EQ(RegionAt(x, y), -1) << x << "," << y;
   // No two regions share a position anywhere on the screen.
   for (uint16_t y = 1; y <= 200; ++y)
     for (uint16_t x = 1; x <= 320; ++x) RegionAt(x, y);
-  EXPECT_FALSE(HitRegion(43, 100, 100));
+  EXPECT_FALSE(test::InRegion(43, 100, 100));
 }
 
-// The loop's one look-up agrees with HitRegion and ClickedIn everywhere,
-// off the screen and at the ends of the 16-bit range too.
+// The loop's one look-up agrees with the table of regions everywhere, off
+// the screen and at the ends of the 16-bit range too.
 TEST(ClickedIn, TheLoopsLookUpNamesTheOneRegionClicked) {
   std::vector<uint16_t> xs, ys;
   for (uint16_t v = 0; v <= 330; ++v) xs.push_back(v);
@@ -132,19 +136,20 @@ TEST(ClickedIn, TheLoopsLookUpNamesTheOneRegionClicked) {
   }
   for (uint16_t y : ys)
     for (uint16_t x : xs) {
-      uint16_t under = RegionUnder(x, y);
-      for (uint16_t r = 0; r <= 43; ++r) ASSERT_EQ(HitRegion(r, x, y), under == r) << r << " at " << x << "," << y;
+      uint16_t under = HitRegion(x, y);
+      for (uint16_t r = 0; r <= 43; ++r)
+        ASSERT_EQ(test::InRegion(r, x, y), under == r) << r << " at " << x << "," << y;
       for (uint16_t buttons = 0; buttons <= 3; ++buttons)
-        ASSERT_EQ(ClickedRegion(x, y, buttons), buttons == 1 ? under : kNoRegion) << x << "," << y;
+        ASSERT_EQ(ClickedIn(x, y, buttons), buttons == 1 ? under : kNoRegion) << x << "," << y;
     }
 }
 
 TEST(ClickedIn, OnlyTheLeftButtonAlone) {
   for (uint16_t buttons : {uint16_t{0}, uint16_t{1}, uint16_t{2}, uint16_t{3}, uint16_t{4}, uint16_t{7}}) {
-    EXPECT_EQ(ClickedIn(kRegionExit, 260, 140, buttons), buttons == 1) << buttons;
-    EXPECT_TRUE(HitRegion(kRegionExit, 260, 140));
+    EXPECT_EQ(ClickedIn(260, 140, buttons) == kRegionExit, buttons == 1) << buttons;
+    EXPECT_EQ(HitRegion(260, 140), kRegionExit);
   }
-  EXPECT_FALSE(ClickedIn(kRegionExit, 280, 140, 1));
+  EXPECT_EQ(ClickedIn(280, 140, 1), kNoRegion);
 }
 
 // Every colour-12 pixel of the rows from `top` to `bottom` lies on the frame of
