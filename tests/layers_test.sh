@@ -1,8 +1,10 @@
 #!/bin/sh
 # Every include in src/ points down the layers: a folder may include only
 # itself and the folders of lower rank. Inside the platform, desktop/,
-# replay/ and web/ are implementations of its top level side by side: each
-# may include only the top level (src/platform/*.h) and itself.
+# replay/ and web/ are implementations of its shared level side by side:
+# each may include only that level (src/platform/*.h and script/, the
+# script language every front end records in) and itself; the shared level
+# includes none of them.
 set -eu
 cd "$1/src"
 rank() {
@@ -11,10 +13,11 @@ rank() {
     editor | convert) echo 4 ;; shell) echo 5 ;; *) echo unknown ;;
   esac
 }
-# The platform folder of a path below src/platform/, or "" for the top level.
+# The implementation folder of a path below src/platform/, or "" for the
+# shared level.
 platform_part() {
   case "$1" in
-    platform/*/*) part="${1#platform/}"; echo "${part%%/*}" ;;
+    platform/desktop/* | platform/replay/* | platform/web/*) part="${1#platform/}"; echo "${part%%/*}" ;;
     *) echo "" ;;
   esac
 }
@@ -30,12 +33,12 @@ for file in $(find . -name '*.cpp' -o -name '*.h' | sed 's#^\./##' | sort); do
       echo "src/$file: $from includes $to, which is not below it"; status=1
     fi
   done
+  case "$file" in platform/*) ;; *) continue ;; esac
   own="$(platform_part "$file")"
-  [ -n "$own" ] || continue
   for to in $(sed -n 's#^\#include "\(platform/[a-z_]*/[^"]*\)".*#\1#p' "$file" | sort -u); do
     part="$(platform_part "$to")"
-    if [ "$part" != "$own" ]; then
-      echo "src/$file: platform/$own includes $to, beside it"; status=1
+    if [ -n "$part" ] && [ "$part" != "$own" ]; then
+      echo "src/$file: includes $to, beside its own folder"; status=1
     fi
   done
 done
