@@ -1121,13 +1121,25 @@ var orvexPage = (function () {
   });
 
   window.addEventListener('resize', layout);
-  layout();
+  // The first layout waits until the wasm compiles and the folder opens
+  // (preInit below): it is the browser's longest step of the start.
+  page.layout = layout;
   return page;
 })();
 
 var Module = typeof Module !== 'undefined' ? Module : {};
 Module.print = (text) => orvexPage.console(new TextEncoder().encode(text + '\n'));
 Module.printErr = (text) => console.warn(text);
+// The wasm is decoded from the page itself at once, as later emscriptens
+// do: this one fetches its own data address, which waits for the page to
+// finish loading.
+Module.instantiateWasm = (imports, receive) => {
+  WebAssembly.instantiate(tryParseAsDataURI(wasmBinaryFile), imports).then(
+    (result) => receive(result.instance, result.module),
+    (e) => abort(e),
+  );
+  return {};
+};
 // The folder's lock and its database are taken as soon as the script runs,
 // while the wasm compiles (preInit); its files are read in once the
 // program's memory exists (preRun), which the file system writes through.
@@ -1159,6 +1171,7 @@ Module.preInit = (Module.preInit || []).concat([
         navigator.locks.request('orvex-folder', own);
       });
     });
+    orvexPage.layout();
   },
 ]);
 Module.preRun = (Module.preRun || []).concat([
