@@ -1150,9 +1150,12 @@ Module.preInit = (Module.preInit || []).concat([
     // through the program's own fsync (web_sync.cpp).
     FS.mkdir('/orvex');
     FS.mount(IDBFS, {}, '/orvex');
+    // Opening the database reads and writes nothing of the folder, so it
+    // need not wait for the lock. One that does not open fails the read
+    // below, which says so.
+    const database = new Promise((opened) => IDBFS.getDB('/orvex', () => opened()));
     folderOpen = new Promise((opened) => {
-      // A database that does not open fails the read below, which says so.
-      const start = () => IDBFS.getDB('/orvex', () => opened());
+      const start = () => database.then(opened);
       // A page writes the whole folder back at each save, so two pages at
       // once would undo each other's saves: the folder is one page's at a
       // time, and a second page waits for the first to close.
