@@ -1121,8 +1121,9 @@ var orvexPage = (function () {
   });
 
   window.addEventListener('resize', layout);
-  // The first layout waits until the wasm compiles and the folder opens
-  // (preInit below): it is the browser's longest step of the start.
+  // The first layout, the longest step of the start, comes once the wasm's
+  // compile and the folder's opening are under way (preInit below), so
+  // that they go on beside it.
   page.layout = layout;
   return page;
 })();
