@@ -117,17 +117,20 @@ const circle = (page, box) => async (seconds) => {
     await sleep(10);
   }
 };
-for (const [name, address] of [['trivial page', trivialUrl], ['ORVEX', url]]) {
-  const starts = [];
-  for (let i = 0; i < 5; ++i) {
+// The two pages' loads take turns, so that a load on the machine that
+// comes and goes weighs on both.
+const loads = 15;
+const starts = { 'trivial page': [], ORVEX: [] };
+for (let i = 0; i < loads; ++i)
+  for (const [name, address] of [['trivial page', trivialUrl], ['ORVEX', url]]) {
     const page = await browser.newPage();
     await page.goto(address);
     await page.waitForFunction(frameCount);
-    starts.push(await page.evaluate(() => (typeof orvexPage === 'undefined' ? window.firstFrame : orvexPage.firstFrame)));
+    starts[name].push(await page.evaluate(() => (typeof orvexPage === 'undefined' ? window.firstFrame : orvexPage.firstFrame)));
     await page.close();
   }
-  console.log(`${name}: start to the first title pixels: ${median(starts).toFixed(0)} ms (median of 5, from navigation)`);
-}
+for (const [name, times] of Object.entries(starts))
+  console.log(`${name}: start to the first title pixels: ${median(times).toFixed(0)} ms (median of ${loads}, from navigation)`);
 {
   const trivial = await browser.newPage();
   await trivial.setViewport({ width: 900, height: 520 });

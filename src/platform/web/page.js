@@ -1137,21 +1137,67 @@ var orvexPage = (function () {
   });
 
   window.addEventListener('resize', layout);
-  layout();
+  // The first layout, the longest step of the start, comes once the wasm's
+  // compile and the folder's opening are under way (preInit below), so
+  // that they go on beside it.
+  page.layout = layout;
   return page;
 })();
 
 var Module = typeof Module !== 'undefined' ? Module : {};
 Module.print = (text) => orvexPage.console(new TextEncoder().encode(text + '\n'));
 Module.printErr = (text) => console.warn(text);
-Module.preRun = (Module.preRun || []).concat([
+// The wasm is decoded from the page itself at once, as later emscriptens
+// do: this one fetches its own data address, which waits for the page to
+// finish loading.
+Module.instantiateWasm = (imports, receive) => {
+  WebAssembly.instantiate(tryParseAsDataURI(wasmBinaryFile), imports).then(
+    (result) => receive(result.instance, result.module),
+    (e) => abort(e),
+  );
+  return {};
+};
+// The folder's lock and its database are taken as soon as the script runs,
+// while the wasm compiles (preInit); its files are read in once the
+// program's memory exists (preRun), which the file system writes through.
+let folderOpen = null;
+Module.preInit = (Module.preInit || []).concat([
   () => {
     // The folder lives in IndexedDB; every save of the program reaches it
     // through the program's own fsync (web_sync.cpp).
     FS.mkdir('/orvex');
     FS.mount(IDBFS, {}, '/orvex');
+    // Opening the database reads and writes nothing of the folder, so it
+    // need not wait for the lock. One that does not open fails the read
+    // below, which says so.
+    const database = new Promise((opened) => IDBFS.getDB('/orvex', () => opened()));
+    folderOpen = new Promise((opened) => {
+      const start = () => database.then(opened);
+      // A page writes the whole folder back at each save, so two pages at
+      // once would undo each other's saves: the folder is one page's at a
+      // time, and a second page waits for the first to close.
+      if (!navigator.locks) return start();
+      // Held until the program ends.
+      const own = () => {
+        orvexPage.standing('');
+        start();
+        return new Promise((resolve) => {
+          orvexPage.releaseFolder = resolve;
+        });
+      };
+      navigator.locks.request('orvex-folder', { ifAvailable: true }, (lock) => {
+        if (lock) return own();
+        orvexPage.standing('ORVEX is open in another tab of this browser; it starts here once that tab is closed.');
+        navigator.locks.request('orvex-folder', own);
+      });
+    });
+    orvexPage.layout();
+  },
+]);
+Module.preRun = (Module.preRun || []).concat([
+  () => {
     addRunDependency('orvex-folder');
-    const start = () =>
+    folderOpen.then(() =>
       FS.syncfs(true, (err) => {
         if (err) {
           orvexPage.storage = false;
@@ -1160,23 +1206,7 @@ Module.preRun = (Module.preRun || []).concat([
         orvexPage.sweep();
         orvexPage.refreshList();
         removeRunDependency('orvex-folder');
-      });
-    // A page writes the whole folder back at each save, so two pages at
-    // once would undo each other's saves: the folder is one page's at a
-    // time, and a second page waits for the first to close.
-    if (!navigator.locks) return start();
-    // Held until the program ends.
-    const own = () => {
-      orvexPage.standing('');
-      start();
-      return new Promise((resolve) => {
-        orvexPage.releaseFolder = resolve;
-      });
-    };
-    navigator.locks.request('orvex-folder', { ifAvailable: true }, (lock) => {
-      if (lock) return own();
-      orvexPage.standing('ORVEX is open in another tab of this browser; it starts here once that tab is closed.');
-      navigator.locks.request('orvex-folder', own);
-    });
+      }),
+    );
   },
 ]);
