@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <span>
+
+#include "platform/fd_io.h"
 
 namespace orvex {
 namespace {
@@ -95,14 +98,10 @@ bool ScriptReader::OpenStandardInput(std::string& error) {
       error = "longer than " + std::to_string(kMaxSpooledScript >> 30) + " GiB";
       return false;
     }
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = write(fd_, buffer_.get() + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        error = "no room for a copy of it: " + std::string(w < 0 ? std::strerror(errno) : "nothing written");
-        return false;
-      }
-      done += w;
+    std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(buffer_.get()), static_cast<std::size_t>(n));
+    if (!WriteAll(fd_, bytes)) {
+      error = "no room for a copy of it: " + std::string(std::strerror(errno));
+      return false;
     }
   }
   return true;
