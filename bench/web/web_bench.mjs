@@ -8,13 +8,12 @@
 // node web_bench.mjs PUPPETEER_DIR PAGE ORVEX_REPLAY
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
 
 import { PageDriver, launch } from '../../tests/web/page_driver.mjs';
-import { parseScript } from '../../tests/web/replay.mjs';
+import { parseScript, tempDir } from '../../tests/web/replay.mjs';
 
 const [puppeteerDir, pagePath, replay] = process.argv.slice(2).map((p) => path.resolve(p));
 const { default: puppeteer } = await import(pathToFileURL(path.join(puppeteerDir, 'lib/esm/puppeteer/puppeteer-core.js')));
@@ -174,7 +173,7 @@ for (const [name, times] of Object.entries(starts))
     wasm.push(Date.now() - t0);
   }
   await driver.page.close();
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'orvex-web-bench-'));
+  const dir = tempDir('bench');
   fs.writeFileSync(path.join(dir, 'script.txt'), text);
   const native = [];
   for (let i = 0; i < 3; ++i) {
