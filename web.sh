@@ -24,7 +24,7 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 cmake -S . -B build/web-wasm -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
   -DORVEX_FONTGEN="$PWD/build/web-host/orvex-fontgen" -DORVEX_ICON_DIR="$icons" >/dev/null
-cmake --build build/web-wasm --target orvex-web -j "$jobs"
+cmake --build build/web-wasm --target orvex-page -j "$jobs"
 mkdir -p build/web
 cp build/web-wasm/app/orvex.html build/web/orvex.html
 echo "web page: build/web/orvex.html"

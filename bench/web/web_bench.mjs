@@ -68,8 +68,9 @@ async function measure(browser, page, seconds, during) {
   return { cpu: (100 * cpu).toFixed(1) + ' %', main: (100 * main).toFixed(2) + ' %', frames: frames.toFixed(1) + '/s' };
 }
 
-// The time from a pointer move (its event's time stamp) to the frame drawn
-// after it, median of 30 moves 100 ms apart.
+// The time from a pointer move (its event's time stamp) to the first frame
+// drawn after it, median of 30 moves 100 ms apart. A frame drawn before the
+// page saw the move (a blink of the cursor, say) is not the move's.
 async function moveToFrame(page, box) {
   await page.evaluate(() => {
     window.moves = [];
@@ -77,10 +78,17 @@ async function moveToFrame(page, box) {
   });
   const delays = [];
   for (let i = 0; i < 30; ++i) {
-    const frames = await page.evaluate(frameCount);
+    const seen = await page.evaluate(() => window.moves.length);
     await page.mouse.move(box.left + box.width * (0.3 + 0.01 * i), box.top + box.height * (0.4 + (i % 2) * 0.05));
-    await page.waitForFunction((n) => (typeof orvexPage === 'undefined' ? window.trivialFrames || 0 : orvexPage.frames) > n, { polling: 'raf' }, frames);
-    delays.push(await page.evaluate((at) => (typeof orvexPage === 'undefined' ? window.frameAt : orvexPage.frameAt) - window.moves.at(-1), 0));
+    const delay = await page.waitForFunction(
+      (n) => {
+        const at = typeof orvexPage === 'undefined' ? window.frameAt : orvexPage.frameAt;
+        return window.moves.length > n && at >= window.moves.at(-1) && [at - window.moves.at(-1)];
+      },
+      { polling: 'raf' },
+      seen,
+    );
+    delays.push((await delay.jsonValue())[0]);
     await sleep(100);
   }
   return median(delays).toFixed(1) + ' ms';

@@ -1147,11 +1147,14 @@ var orvexPage = (function () {
 var Module = typeof Module !== 'undefined' ? Module : {};
 Module.print = (text) => orvexPage.console(new TextEncoder().encode(text + '\n'));
 Module.printErr = (text) => console.warn(text);
-// The wasm is decoded from the page itself at once, as later emscriptens
-// do: this one fetches its own data address, which waits for the page to
-// finish loading.
+// The wasm stands in the page, gzipped in base64 (make_page.mjs): it is
+// inflated as it compiles.
 Module.instantiateWasm = (imports, receive) => {
-  WebAssembly.instantiate(tryParseAsDataURI(wasmBinaryFile), imports).then(
+  const text = atob(document.getElementById('wasm').textContent);
+  const gzipped = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i) gzipped[i] = text.charCodeAt(i);
+  const wasm = new Blob([gzipped]).stream().pipeThrough(new DecompressionStream('gzip'));
+  WebAssembly.instantiateStreaming(new Response(wasm, { headers: { 'Content-Type': 'application/wasm' } }), imports).then(
     (result) => receive(result.instance, result.module),
     (e) => abort(e),
   );

@@ -1,0 +1,50 @@
+// Writes the editor as one web page: the shell with the favicon, the
+// program's script, and its wasm gzipped in base64, which the page inflates
+// with the browser's own DecompressionStream (a third of the size of the
+// wasm in plain base64, and so less for the browser to read before the
+// first picture).
+//
+// node make_page.mjs SHELL SCRIPT WASM OUT [ICON_DIR]
+//   ICON_DIR holds the icon as NNxNN.png; without it, no favicon.
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const [shellPath, scriptPath, wasmPath, outPath, iconDir] = process.argv.slice(2);
+if (!outPath) {
+  console.error('usage: node make_page.mjs SHELL SCRIPT WASM OUT [ICON_DIR]');
+  process.exit(2);
+}
+
+function fill(text, mark, value) {
+  const at = text.indexOf(mark);
+  if (at < 0 || text.indexOf(mark, at + 1) >= 0) throw new Error(`${shellPath}: ${mark} must appear once`);
+  return text.slice(0, at) + value + text.slice(at + mark.length);
+}
+
+const icons = iconDir
+  ? fs
+      .readdirSync(iconDir)
+      .filter((name) => /^\d+x\d+\.png$/.test(name))
+      .sort()
+      .map((name) => {
+        const data = fs.readFileSync(path.join(iconDir, name)).toString('base64');
+        return `<link rel="icon" type="image/png" sizes="${name.slice(0, -4)}" href="data:image/png;base64,${data}">\n`;
+      })
+      .join('')
+  : '';
+const script = fs.readFileSync(scriptPath, 'utf8');
+// Neither can end the element it stands in: the script's text is the
+// compiler's and ours, base64 has no '<'.
+if (/<\/script/i.test(script)) throw new Error(`${scriptPath}: holds "</script"`);
+const wasm = zlib.gzipSync(fs.readFileSync(wasmPath), { level: 9 }).toString('base64');
+
+let page = fs.readFileSync(shellPath, 'utf8');
+page = fill(page, '{{{ ICON }}}\n', icons);
+page = fill(
+  page,
+  '{{{ SCRIPT }}}',
+  `<script type="application/octet-stream" id="wasm">${wasm}</script>\n<script>\n${script}</script>`,
+);
+fs.writeFileSync(outPath + '.part', page);
+fs.renameSync(outPath + '.part', outPath);
