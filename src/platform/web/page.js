@@ -67,6 +67,9 @@ var orvexPage = (function () {
     stage.style.flex = '';
     body.classList.remove('below', 'placed');
     const beside = box43(devicePixels(width - side.getBoundingClientRect().width, ratio), devicePixels(height, ratio));
+    // A picture that has the whole height beside the panel cannot be larger
+    // above it, with less height: no second layout to find that out.
+    if (beside.w === Math.floor((devicePixels(height, ratio) * 4) / 3)) return;
     body.classList.add('below');
     const room = height - side.getBoundingClientRect().height;
     const below = box43(devicePixels(width, ratio), devicePixels(room, ratio));
@@ -103,7 +106,9 @@ var orvexPage = (function () {
     // fraction of one where it likes, which would blur a column or a row.
     canvas.style.left = Math.floor((availW - w) / 2 / ratio) + 'px';
     canvas.style.top = Math.floor((availH - h) / 2 / ratio) + 'px';
-    paint(true);
+    // Before the program's first picture there is nothing to draw.
+    if (page.frames) paint(true);
+    else paintAll = true;
   }
 
   // A frame of the program: the picture it presented.
@@ -1147,12 +1152,18 @@ var orvexPage = (function () {
 var Module = typeof Module !== 'undefined' ? Module : {};
 Module.print = (text) => orvexPage.console(new TextEncoder().encode(text + '\n'));
 Module.printErr = (text) => console.warn(text);
+// Browsers of 2025 on decode base64 themselves, the rest byte by byte.
+function fromBase64(text) {
+  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
+  const bytes = atob(text);
+  const out = new Uint8Array(bytes.length);
+  for (let i = 0; i < bytes.length; ++i) out[i] = bytes.charCodeAt(i);
+  return out;
+}
 // The wasm stands in the page, gzipped in base64 (make_page.mjs): it is
 // inflated as it compiles.
 Module.instantiateWasm = (imports, receive) => {
-  const text = atob(document.getElementById('wasm').textContent);
-  const gzipped = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; ++i) gzipped[i] = text.charCodeAt(i);
+  const gzipped = fromBase64(document.getElementById('wasm').textContent);
   const wasm = new Blob([gzipped]).stream().pipeThrough(new DecompressionStream('gzip'));
   WebAssembly.instantiateStreaming(new Response(wasm, { headers: { 'Content-Type': 'application/wasm' } }), imports).then(
     (result) => receive(result.instance, result.module),
