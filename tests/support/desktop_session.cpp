@@ -223,8 +223,9 @@ void DesktopSession::Key(const std::string& xdotoolKey) {
 
 void DesktopSession::Settle(int ms) { Sleep(ms); }
 
+// Once reaped, the number may be another process's.
 void DesktopSession::Signal(int signal) {
-  if (pid_ > 0) kill(pid_, signal);
+  if (pid_ > 0 && status_ < 0) kill(pid_, signal);
 }
 
 bool DesktopSession::Running() {
