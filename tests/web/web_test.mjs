@@ -795,6 +795,15 @@ await timed('chromium: the list renames and deletes after a question, marks the 
   const saved = await playCase(browser, 'chromium', scripts(['keep-save'])[0]);
   check(same(await saved.driver.page.evaluate(() => [...document.querySelectorAll('#files option')].map((o) => o.textContent)),
     ['KEEP.TPS  \u25c2 open', 'longername.TPS']), 'KEEP.TPS is marked open');
+  // Renamed, the open sprite keeps its name in the editor, and the note says so.
+  await saved.driver.page.select('#files', 'KEEP.TPS');
+  saved.driver.answers = ['KEPT'];
+  const acted = await saved.driver.page.evaluate(() => orvexPage.test.actions());
+  await saved.driver.page.click('#rename');
+  await saved.driver.page.waitForFunction((n) => orvexPage.test.actions() > n, { timeout: 30000 }, acted);
+  const renamed = await saved.driver.page.evaluate(() => orvexPage.test.note());
+  check(renamed === 'KEEP.TPS is now KEPT.TPS. The editor still calls its sprite KEEP: SAVE writes that name unless another is typed.',
+    `renaming the open sprite: the note ${JSON.stringify(renamed)}`);
   // A second tab starts once the first has ended with EXIT, the first still
   // open; the first no longer shows the folder.
   const second = await PageDriver.open(browser, pageUrl([]), 'chromium');
@@ -802,7 +811,7 @@ await timed('chromium: the list renames and deletes after a question, marks the 
   const now = await saved.driver.page.evaluate(() => orvexPage.step.now);
   await saved.driver.play(parseScript(`wait ${now + 10}\nclick 262 140\nwait 1000\n`), async () => {});
   await second.page.waitForFunction(() => orvexPage.test.started(), { timeout: 30000 });
-  check(same((await second.state()).files, ['KEEP.TPS', 'longername.TPS']), 'the second tab has the folder');
+  check(same((await second.state()).files, ['KEPT.TPS', 'longername.TPS']), 'the second tab has the folder');
   check(same(await saved.driver.page.evaluate(() => orvexPage.test.files()), []), 'the ended tab lists nothing');
   await saved.driver.page.close();
   await second.page.close();

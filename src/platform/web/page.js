@@ -927,7 +927,13 @@ var orvexPage = (function () {
     page.refreshList();
     if (!err) $('files').value = to;
     if (err) page.note(name + ' is not renamed: ' + refused(err));
-    else page.note(name + ' is now ' + to + '.' + (base.length > 9 ? ' Only names of up to 9 characters can be typed at LOAD.' : ''));
+    else
+      page.note(
+        name + ' is now ' + to + '.' +
+          (base.length > 9 ? ' Only names of up to 9 characters can be typed at LOAD.' : '') +
+          // The program keeps the name it loaded or saved the sprite under.
+          (name === openFile ? ' The editor still calls its sprite ' + name.replace(/\.TPS$/i, '') + ': SAVE writes that name unless another is typed.' : ''),
+      );
   });
 
   async function uploadAll(files) {
