@@ -385,6 +385,24 @@ const started = Date.now();
     }
     await driver.page.close();
   });
+  await timed('chromium: a browser that cannot inflate the wasm is told that ORVEX cannot start in it', async () => {
+    const page = await browser.newPage();
+    try {
+      await page.evaluateOnNewDocument(() => {
+        delete window.DecompressionStream;
+      });
+      await page.goto(pathToFileURL(pagePath).href);
+      await page.waitForFunction(() => document.getElementById('note').textContent !== '', { timeout: 10000 });
+      // Long enough for the folder's lock to have come, and gone.
+      await sleep(500);
+      const note = await page.$eval('#note', (e) => e.textContent);
+      check(note.startsWith('ORVEX cannot start in this browser: it lacks DecompressionStream'), `the note ${JSON.stringify(note)}`);
+      const held = await page.evaluate(async () => (await navigator.locks.query()).held.length);
+      check(held === 0, `the page holds ${held} locks`);
+    } finally {
+      await page.close();
+    }
+  });
   await strokeCases(browser, 'chromium');
   for (const viewport of screens.filter((v) => v.hasTouch && v.width < v.height)) {
     await timed(`chromium: by finger on a screen of ${viewport.width} x ${viewport.height}, as orvex-replay clicks and drags`, async () => {

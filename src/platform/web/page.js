@@ -1168,12 +1168,24 @@ function fromBase64(text) {
 }
 // The wasm stands in the page, gzipped in base64 (make_page.mjs): it is
 // inflated as it compiles.
+// Where the wasm does not compile, the page says why and gives up the
+// folder, or never takes it.
+let cannotStart = '';
 Module.instantiateWasm = (imports, receive) => {
+  const failed = (e) => {
+    cannotStart = 'ORVEX cannot start in this browser: ' + e;
+    orvexPage.standing(cannotStart);
+    orvexPage.giveUpFolder();
+  };
+  if (typeof DecompressionStream === 'undefined' || !WebAssembly.instantiateStreaming) {
+    failed('it lacks DecompressionStream or WebAssembly.instantiateStreaming (browsers of 2023 on have them).');
+    return {};
+  }
   const gzipped = fromBase64(document.getElementById('wasm').textContent);
   const wasm = new Blob([gzipped]).stream().pipeThrough(new DecompressionStream('gzip'));
   WebAssembly.instantiateStreaming(new Response(wasm, { headers: { 'Content-Type': 'application/wasm' } }), imports).then(
     (result) => receive(result.instance, result.module),
-    (e) => abort(e),
+    failed,
   );
   return {};
 };
@@ -1199,6 +1211,7 @@ Module.preInit = (Module.preInit || []).concat([
       if (!navigator.locks) return start();
       // Held until the program ends.
       const own = () => {
+        if (cannotStart) return;
         orvexPage.standing('');
         start();
         return new Promise((resolve) => {
