@@ -491,6 +491,8 @@ var orvexPage = (function () {
       return [];
     }
   }
+  // A base name no file can have: empty, only dots and blanks, or a path.
+  const noName = (base) => base.includes('/') || /^[.\s]*$/.test(base);
   const exists = (name) => {
     try {
       FS.stat(folder + '/' + name);
@@ -658,6 +660,7 @@ var orvexPage = (function () {
         disk.seen.delete(name);
       }
   }
+  const readDiskOrSay = () => readDisk().catch((e) => page.note('The folder cannot be read (' + e + ').'));
   async function pushDisk() {
     try {
       const names = sprites();
@@ -702,11 +705,7 @@ var orvexPage = (function () {
       disk.seen.clear();
       folder = '/disk';
       FS.chdir(folder);
-      try {
-        await readDisk();
-      } catch (e) {
-        page.note('The folder cannot be read (' + e + ').');
-      }
+      await readDiskOrSay();
       $('where').textContent = 'Sprites in ' + handle.name;
     });
     page.refreshList();
@@ -714,13 +713,7 @@ var orvexPage = (function () {
   // Back in the page, the folder as other programs have left it.
   function rescan() {
     if (!disk.handle || document.hidden) return;
-    queued(async () => {
-      try {
-        await readDisk();
-      } catch (e) {
-        page.note('The folder cannot be read (' + e + ').');
-      }
-    }).then(page.refreshList);
+    queued(readDiskOrSay).then(page.refreshList);
   }
   document.addEventListener('visibilitychange', rescan);
   window.addEventListener('focus', rescan);
@@ -798,7 +791,7 @@ var orvexPage = (function () {
         notes.push(file.name + (isPng ? ": more than 16 MiB, too large for a sprite's PNG." : ' is too large for a sprite file.'));
         continue;
       }
-      if (base.includes('/') || /^[.\s]*$/.test(base)) {
+      if (noName(base)) {
         notes.push(file.name + ' is no name for a sprite file.');
         continue;
       }
@@ -914,7 +907,7 @@ var orvexPage = (function () {
     const typed = prompt('New name for ' + name + ' (LOAD takes names of up to 9 characters):', name.replace(/\.TPS$/i, ''));
     if (typed === null) return;
     const base = typed.replace(/\.tps$/i, '');
-    if (base.includes('/') || /^[.\s]*$/.test(base)) return page.note(typed + ' is no name for a sprite file.');
+    if (noName(base)) return page.note(typed + ' is no name for a sprite file.');
     const to = base + '.TPS';
     if (to === name) return;
     const replaced = exists(to) ? keep(to) : null;
@@ -1007,26 +1000,11 @@ var orvexPage = (function () {
       chunk('IEND', new Uint8Array(0)),
     ]);
   }
+  // (A browser that runs the page has CompressionStream: it came with the
+  // DecompressionStream the page starts with.)
   async function zlib(data) {
-    if (typeof CompressionStream === 'undefined') return storedZlib(data);
     const stream = new Blob([data]).stream().pipeThrough(new CompressionStream('deflate'));
     return new Uint8Array(await new Response(stream).arrayBuffer());
-  }
-  function storedZlib(data) {
-    const out = [new Uint8Array([0x78, 0x01])];
-    for (let at = 0; at < data.length || at === 0; at += 65535) {
-      const part = data.subarray(at, at + 65535);
-      const last = at + 65535 >= data.length ? 1 : 0;
-      out.push(new Uint8Array([last, part.length & 255, part.length >> 8, ~part.length & 255, (~part.length >> 8) & 255]), part);
-      if (last) break;
-    }
-    let a = 1, b = 0;
-    for (const byte of data) {
-      a = (a + byte) % 65521;
-      b = (b + a) % 65521;
-    }
-    out.push(be32((b << 16) | a));
-    return concat(out);
   }
   const crcTable = new Uint32Array(256).map((_, n) => {
     for (let k = 0; k < 8; ++k) n = n & 1 ? 0xedb88320 ^ (n >>> 1) : n >>> 1;
@@ -1166,11 +1144,11 @@ function fromBase64(text) {
   for (let i = 0; i < bytes.length; ++i) out[i] = bytes.charCodeAt(i);
   return out;
 }
-// The wasm stands in the page, gzipped in base64 (make_page.mjs): it is
-// inflated as it compiles.
 // Where the wasm does not compile, the page says why and gives up the
 // folder, or never takes it.
 let cannotStart = '';
+// The wasm stands in the page, gzipped in base64 (make_page.mjs): it is
+// inflated as it compiles.
 Module.instantiateWasm = (imports, receive) => {
   const failed = (e) => {
     cannotStart = 'ORVEX cannot start in this browser: ' + e;
