@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "canvas/program.h"
-#include "files/sprite_format.h"
-#include "platform/cp437.h"
+#include "files/sprite_file.h"
 #include "platform/machine.h"
 #include "platform/script/recorder.h"
 #include "platform/script/script_writer.h"
@@ -54,7 +53,7 @@ int main() {
     web.WatchChanged(&p.state.modified);
     web.WatchOpenFile([&p] {
       const orvex::EditorState& st = p.state;
-      return st.spriteExists && st.fileNamed ? orvex::Cp437ToUtf8(st.fileName) + orvex::kSpriteExtension : std::string();
+      return st.spriteExists && st.fileNamed ? orvex::FileNameOf(p) : std::string();
     });
   });
   if (writer) writer->End(code);

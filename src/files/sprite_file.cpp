@@ -26,9 +26,6 @@ void Fail(Program& p, std::string_view line1, std::string_view line2, bool& fail
   p.state.fileNamed = false;
 }
 
-// The name is typed and shown in code page 437; the file system and every
-// other program on it read names as UTF-8.
-std::string FileNameOf(const Program& p) { return Cp437ToUtf8(p.state.fileName) + kSpriteExtension; }
 
 // A base name (after any folder) that is empty or only dots and blanks
 // would give a hidden or blank file, ".TPS" or "...TPS", that no list shows
@@ -94,6 +91,8 @@ void LoadSprite(Program& p, bool& failed) {
   st.spriteExists = true;
   failed = false;
 }
+
+std::string FileNameOf(const Program& p) { return Cp437ToUtf8(p.state.fileName) + kSpriteExtension; }
 
 void SaveSprite(Program& p, bool& failed) {
   EditorState& st = p.state;

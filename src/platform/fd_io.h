@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace orvex {
 
@@ -20,5 +21,10 @@ inline bool WriteAll(int fd, std::span<const uint8_t> bytes) {
   std::size_t written = 0;
   return WriteAll(fd, bytes, written);
 }
+
+// Syncs the folder `dir`, so that a name made or changed in it stays;
+// 0, or the error. A folder that cannot be opened, or a file system that
+// cannot sync folders, has nothing to sync.
+int SyncFolder(const std::string& dir);
 
 }  // namespace orvex

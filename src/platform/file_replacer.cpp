@@ -204,12 +204,8 @@ bool FileReplacer::Commit() {
   // already has. Until the folder is synced the new file is not known to
   // stay (in a browser's storage that has filled up it does not); a file
   // system that cannot sync folders has nothing to sync.
-  int dir = ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return true;
-  bool kept = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
-  int err = errno;
-  ::close(dir);
-  return kept || Fail(err);
+  int err = SyncFolder(DirectoryOf(target_));
+  return err == 0 || Fail(err);
 }
 
 }  // namespace orvex

@@ -44,7 +44,9 @@ class FileReplacer {
   // after which Commit fails.
   bool Write(std::span<const uint8_t> bytes);
   // Flushes to disk, closes and puts the file in place; false when any
-  // step failed, and the old file is then as it was.
+  // step failed. The old file is then as it was, unless only the last step,
+  // the sync of the folder, failed: the new file is in place but not known
+  // to stay.
   bool Commit();
   bool Commit(std::span<const uint8_t> bytes) { return Write(bytes) && Commit(); }
   // Why the last step failed, as a person reads it.

@@ -9,6 +9,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <string_view>
 
 namespace orvex {
 namespace {
@@ -21,6 +22,25 @@ bool Digits(std::string_view s) {
 }
 
 bool Running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// Parts of a temporary name; false for any other name.
+struct TemporaryOwner {
+  uint64_t host = 0;
+  pid_t pid = 0;
+};
+
+bool ParseTemporaryName(std::string_view name, TemporaryOwner& owner) {
+  if (!name.starts_with(kPrefix)) return false;
+  name.remove_prefix(kPrefix.size());
+  if (name.size() <= kHostDigits || name[kHostDigits] != '-') return false;
+  std::string_view host = name.substr(0, kHostDigits), rest = name.substr(kHostDigits + 1);
+  if (host.find_first_not_of("0123456789abcdef") != std::string_view::npos) return false;
+  std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || !Digits(rest.substr(0, dash)) || !Digits(rest.substr(dash + 1))) return false;
+  owner.host = std::stoull(std::string(host), nullptr, 16);
+  owner.pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+  return owner.pid > 0;
+}
 
 }  // namespace
 
@@ -41,19 +61,6 @@ uint64_t ThisHost() {
     hash *= 1099511628211ull;
   }
   return hash;
-}
-
-bool ParseTemporaryName(std::string_view name, TemporaryOwner& owner) {
-  if (!name.starts_with(kPrefix)) return false;
-  name.remove_prefix(kPrefix.size());
-  if (name.size() <= kHostDigits || name[kHostDigits] != '-') return false;
-  std::string_view host = name.substr(0, kHostDigits), rest = name.substr(kHostDigits + 1);
-  if (host.find_first_not_of("0123456789abcdef") != std::string_view::npos) return false;
-  std::size_t dash = rest.find('-');
-  if (dash == std::string_view::npos || !Digits(rest.substr(0, dash)) || !Digits(rest.substr(dash + 1))) return false;
-  owner.host = std::stoull(std::string(host), nullptr, 16);
-  owner.pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
-  return owner.pid > 0;
 }
 
 void RemoveStaleTemporaries(const std::string& dir) {

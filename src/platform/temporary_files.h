@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace orvex {
 
@@ -16,13 +15,6 @@ std::string TemporaryName(uint64_t host, pid_t pid, int attempt);
 
 // This machine's HOST in those names.
 uint64_t ThisHost();
-
-// Parts of a name of that form; false for any other name.
-struct TemporaryOwner {
-  uint64_t host = 0;
-  pid_t pid = 0;
-};
-bool ParseTemporaryName(std::string_view name, TemporaryOwner& owner);
 
 // Removes from `dir` the regular files of that form that a process of this
 // machine left when it died in the middle of a write. Those of running
