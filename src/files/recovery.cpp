@@ -37,6 +37,8 @@ int WriteInFolder(const std::filesystem::path& folder, const std::vector<uint8_t
     std::filesystem::path name = folder / ("RECOVER" + std::to_string(n) + kSpriteExtension);
     int error = WriteNew(name.string(), bytes);
     if (error == EEXIST) continue;
+    // The new name stays on disk with its folder.
+    if (error == 0) error = SyncFolder(folder.string());
     if (error == 0) written = name.string();
     return error;
   }
@@ -80,11 +82,6 @@ std::string KeepSpriteBytes(const std::vector<uint8_t>& bytes) {
   int homeError = WriteInFolder(home, bytes, written);
   if (homeError == 0) return "the changed sprite is kept in " + Shown(written);
   return "the changed sprite could not be kept in " + tried + " nor in " + Shown(home) + " (" + Reason(homeError) + ")";
-}
-
-std::string KeepUnsavedSprite(Program& p) {
-  std::vector<uint8_t> bytes = UnsavedSpriteBytes(p);
-  return bytes.empty() ? std::string() : KeepSpriteBytes(bytes);
 }
 
 }  // namespace orvex

@@ -17,12 +17,10 @@ struct Machine {
   GraphicsSurface screen;
   MouseDriver mouse;
   Keyboard keys;
-  // Set by the program while it runs: keeps whatever ending at once would
-  // lose and returns a line saying where, or nothing when all is saved. A
-  // platform that must end the program from outside calls it first.
-  std::function<std::string()> keepUnsaved;
-  // Set with it: a copy of what keepUnsaved would keep now, as a function
-  // that keeps that copy and may run on any thread; empty when all is saved.
+  // Set by the program while it runs: a copy of whatever ending at once
+  // would lose, as a function that keeps that copy, may run on any thread
+  // and returns a line saying where; empty when all is saved. A platform
+  // that must end the program from outside keeps it first.
   std::function<std::function<std::string()>()> unsavedCopy;
 };
 

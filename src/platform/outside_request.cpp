@@ -7,8 +7,9 @@
 namespace orvex {
 
 void KeepUnsavedBeforeEnd(Machine& m, std::FILE* errors) {
-  if (!m.keepUnsaved) return;
-  std::string line = m.keepUnsaved();
+  std::function<std::string()> keep = m.unsavedCopy ? m.unsavedCopy() : nullptr;
+  if (!keep) return;
+  std::string line = keep();
   if (line.empty()) return;
   std::string text = "orvex: " + line + "\n";
   std::fwrite(text.data(), 1, text.size(), errors);

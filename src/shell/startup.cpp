@@ -72,7 +72,6 @@ int RunProgram(Machine& m, std::vector<std::string> args) { return RunProgram(m,
 
 int RunProgram(Machine& m, std::vector<std::string> args, const std::function<void(const Program&)>& started) {
   Program p(m, std::move(args));
-  m.keepUnsaved = [&p] { return KeepUnsavedSprite(p); };
   m.unsavedCopy = [&p]() -> std::function<std::string()> {
     std::vector<uint8_t> bytes = UnsavedSpriteBytes(p);
     if (bytes.empty()) return {};
@@ -81,7 +80,6 @@ int RunProgram(Machine& m, std::vector<std::string> args, const std::function<vo
   struct Forget {
     Machine& m;
     ~Forget() {
-      m.keepUnsaved = nullptr;
       m.unsavedCopy = nullptr;
     }
   } forget{m};

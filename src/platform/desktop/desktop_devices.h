@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -41,7 +40,7 @@ namespace orvex {
 // and once for a SIGINT or SIGTERM while the window is open. SIGHUP, a second
 // such signal and the loss of the display end the program at once, with the
 // status of the signal (that of SIGHUP for the display), after a changed
-// sprite has been kept in a file (Machine::keepUnsaved). The requests
+// sprite has been kept in a file (Machine::unsavedCopy). The requests
 // arrive as events (OutsideEnd), so a wait needs no timeout to see them.
 class DesktopDevices final : public Devices {
  public:
@@ -76,7 +75,7 @@ class DesktopDevices final : public Devices {
   [[noreturn]] void FailWindow();
   // Takes what the signals asked for since the last look.
   void LookOutside(Machine& m);
-  // Keeps a changed sprite (Machine::keepUnsaved) and ends the process.
+  // Keeps a changed sprite (Machine::unsavedCopy) and ends the process.
   [[noreturn]] void EndAtOnce(Machine& m, int status);
   // Leaves the watch a copy of what would be lost, for a program that
   // stops answering.
