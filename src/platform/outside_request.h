@@ -36,10 +36,10 @@ constexpr OutsideAction ActOnDisplayLoss(bool graphicsMode) {
 // The status of a program a signal ended, as a shell shows it; the loss of
 // the display ends it as SIGHUP would.
 constexpr int StatusOfSignal(int signal) { return 128 + signal; }
-constexpr int kDisplayGoneStatus = 128 + SIGHUP;
+constexpr int kDisplayGoneStatus = StatusOfSignal(SIGHUP);
 constexpr const char* kDisplayGoneMessage = "orvex: the display is gone\n";
 
-// Keeps what ending at once would lose (Machine::keepUnsaved) and says on
+// Keeps what ending at once would lose (Machine::unsavedCopy) and says on
 // `errors` where it went.
 void KeepUnsavedBeforeEnd(Machine& m, std::FILE* errors);
 

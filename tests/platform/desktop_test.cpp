@@ -22,6 +22,7 @@
 #include "files/files_harness.h"
 #include "platform/desktop/keymap.h"
 #include "platform/desktop/outside_end.h"
+#include "platform/outside_request.h"
 #include "platform/desktop/scaler.h"
 #include "platform/script/script_writer.h"
 #include "platform/palette.h"
@@ -425,7 +426,7 @@ int Answers(OutsideEnd& end, std::atomic<int>& woken, const std::filesystem::pat
   if (!end.BeginKeeping()) return 121;
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // signals go on meanwhile
   std::ofstream(dir / "kept.txt", std::ios::app) << "kept after " << woken.load() << " wake-ups\n";
-  return OutsideEnd::StatusOf(end.EndSignal());
+  return StatusOfSignal(end.EndSignal());
 }
 
 // One that never answers.

@@ -153,7 +153,7 @@ void DesktopDevices::LookOutside(Machine& m) {
     // A close asked for before it counts first.
     if (int asked = outsideEnd_.TakeClose(); asked != 0) witness_->Signal(asked);
     witness_->Signal(signal);
-    EndAtOnce(m, OutsideEnd::StatusOf(signal));
+    EndAtOnce(m, StatusOfSignal(signal));
   }
   if (int asked = outsideEnd_.TakeClose(); asked != 0) {
     witness_->Signal(asked);

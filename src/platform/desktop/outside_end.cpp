@@ -1,5 +1,6 @@
 #include "platform/desktop/outside_end.h"
 
+#include "platform/fd_io.h"
 #include "platform/outside_request.h"
 
 // After our headers: its macros (None) would break them.
@@ -11,7 +12,6 @@
 
 #include <cerrno>
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace orvex {
@@ -47,11 +47,7 @@ void OnSignal(int signal) {
 void Say(const std::string& line) {
   std::string text = "orvex: " + line + "\n";
   // Straight to the descriptor: the program's thread may hold stderr's lock.
-  for (std::size_t done = 0; done < text.size();) {
-    ssize_t n = write(STDERR_FILENO, text.data() + done, text.size() - done);
-    if (n <= 0 && errno != EINTR) break;
-    if (n > 0) done += static_cast<std::size_t>(n);
-  }
+  WriteAll(STDERR_FILENO, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 struct DisplayWatch {
@@ -142,7 +138,8 @@ void OutsideEnd::LeaveCopy(std::function<std::string()> keep) {
 
 void OutsideEnd::Stop() {
   if (!watch_.joinable()) return;
-  while (write(writeEnd_, &kStopWatch, 1) < 0 && errno == EINTR) {
+  // The pipe does not block: a full one is emptied by the watch meanwhile.
+  while (write(writeEnd_, &kStopWatch, 1) < 0 && (errno == EINTR || errno == EAGAIN)) {
   }
   watch_.join();
 }
@@ -201,7 +198,7 @@ void OutsideEnd::EndUnanswered() {
     std::string line = copy();
     if (!line.empty()) Say(line + " (as it was when the program last waited)");
   }
-  _exit(StatusOf(endSignal_.load()));
+  _exit(StatusOfSignal(endSignal_.load()));
 }
 
 void WatchDisplay(std::function<void()> lost) {

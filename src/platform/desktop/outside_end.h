@@ -48,9 +48,6 @@ class OutsideEnd {
   // Ends the watch; no `wake` is called after it.
   void Stop();
 
-  // The status of a program ended by `signal`, as a shell shows it.
-  static int StatusOf(int signal) { return 128 + signal; }
-
  private:
   enum Phase : int { kRunning, kAsked, kProgramKeeps, kWatchKeeps };
   void Watch();
