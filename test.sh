@@ -32,7 +32,8 @@ stage_plain() {
 # Status 77, the reason in $ORVEX_STAGE_REASON, when the page cannot be tested.
 stage_web() {
   cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release -DORVEX_WERROR=ON >/dev/null
-  cmake --build build/test -j "$jobs" --target orvex-replay
+  # orvex too: the page's strokes are compared with the desktop's.
+  cmake --build build/test -j "$jobs" --target orvex-replay orvex
   sh tests/web/run.sh build/test/app/orvex-replay
 }
 
@@ -91,6 +92,7 @@ ORVEX_TEST_SKIPS="$(pwd)/build/test-skipped" ORVEX_STAGE_REASON="$(pwd)/build/te
 : >"$ORVEX_TEST_SKIPS"
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/orvex-tests-XXXXXX")"
 trap 'rm -rf "$tmp"' EXIT
+trap 'exit 130' INT TERM
 # As /tmp: the tests also run programs as an ordinary user.
 chmod 1777 "$tmp"
 before="$(ls -d /tmp/orvex-* 2>/dev/null || true)"

@@ -250,6 +250,9 @@ async function strokeCases(browser, kind) {
     if (missing) {
       console.log(`skip ${name}: ${missing}`);
       ++skipped;
+      // Named where test.sh gathers what it skipped, so that the run does
+      // not say "all tests passed".
+      if (process.env.ORVEX_TEST_SKIPS) fs.appendFileSync(process.env.ORVEX_TEST_SKIPS, `the test ${name} (web): ${missing}\n`);
       continue;
     }
     await timed(name, async () => {
