@@ -26,6 +26,7 @@ cmake --build "$build" -j "$(nproc)" --target orvex orvex-trivial-window orvex-d
 results="$(mktemp)"
 numbers="$(mktemp)"
 trap 'rm -f "$results" "$numbers"' EXIT
+trap 'exit 130' INT TERM
 
 # measure NAME SCREEN PROBE-OPTIONS -- PROGRAM ARGS...
 measure() {

@@ -25,6 +25,7 @@ cmake --build "$build" -j "$(nproc)" --target orvex >/dev/null
 work="$(mktemp -d)"
 server=""
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 awk -v n="$letters" 'BEGIN { for (i = 0; i < n; i++) printf "\303\251" }' >"$work/letters.txt"
 
 now() { date +%s%3N; }  # in ms

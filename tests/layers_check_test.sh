@@ -5,6 +5,7 @@
 set -eu
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 for case in 'platform/desktop/recorder.h:platform/replay/script.h' 'platform/replay/film.h:platform/web/web_devices.h' \
   'platform/surface.h:canvas/canvas.h'; do
   file="${case%%:*}"

@@ -9,6 +9,7 @@ cmake="$1" build="$2" version="$3"
 shift 3
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
+trap 'exit 130' INT TERM
 fail() {
   echo "install: $*" >&2
   exit 1

@@ -16,6 +16,7 @@ for tool in cpack:cmake dpkg-shlibdeps:dpkg-dev lintian:lintian; do
 done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 fail() {
   echo "package: $*" >&2
   exit 1

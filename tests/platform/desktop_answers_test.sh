@@ -8,6 +8,7 @@ set -eu
 orvex="$1" version="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 failures=0
 # A display no server holds: no lock file, no socket.
 n=399

@@ -22,6 +22,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 # until_true CONDITION WHAT: waits for a shell condition, failing after 20 s.
 until_true() {

@@ -8,6 +8,7 @@ set -eu
 source_dir="$1" replay="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 fail() {
   echo "README film: $*" >&2
   exit 1

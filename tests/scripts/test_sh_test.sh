@@ -10,6 +10,7 @@ set -eu
 source_dir="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
 failures=0
 
 checkout="$work/checkout" tools="$work/tools"

@@ -5,6 +5,7 @@
 set -eu
 junit="$(mktemp)"
 trap 'rm -f "$junit"' EXIT
+trap 'exit 130' INT TERM
 cat >"$junit" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <testsuite name="(empty)" tests="4" failures="0" disabled="0" skipped="3">

@@ -15,9 +15,17 @@ export function desktopMissing(orvex) {
   return null;
 }
 
+// Sessions still open when the tests end (a failure, an interrupt) are
+// ended with them, so that no display or program is left running.
+const opened = new Set();
+process.on('exit', () => {
+  for (const session of opened) session.close();
+});
+
 export class DesktopSession {
   static async open(orvex, args = []) {
     const session = new DesktopSession();
+    opened.add(session);
     try {
       await session.start(orvex, args);
     } catch (e) {
@@ -29,7 +37,7 @@ export class DesktopSession {
 
   async start(orvex, args) {
     this.dir = tempDir('desktop');
-    this.server = spawn(tools[0], ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
+    this.server = spawn(tools[0], ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'], {
       stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
     });
     this.display = await new Promise((resolve, reject) => {
@@ -90,6 +98,7 @@ export class DesktopSession {
   }
 
   close() {
+    opened.delete(this);
     if (this.program && this.program.exitCode === null) this.program.kill('SIGKILL');
     if (this.server && this.server.exitCode === null) this.server.kill('SIGTERM');
     if (this.dir) fs.rmSync(this.dir, { recursive: true, force: true });

@@ -7,11 +7,13 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 // A folder of its own in /tmp for a test, removed when the process ends,
-// whether the tests pass or fail.
+// whether the tests pass or fail, or an interrupt or a TERM ends them (an
+// end that otherwise runs no exit handler).
 const made = [];
 process.on('exit', () => {
   for (const dir of made) fs.rmSync(dir, { recursive: true, force: true, maxRetries: 5 });
 });
+for (const [signal, number] of [['SIGINT', 2], ['SIGTERM', 15]]) process.on(signal, () => process.exit(128 + number));
 export function tempDir(name) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), `orvex-web-${name}-`));
   made.push(dir);
