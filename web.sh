@@ -12,14 +12,16 @@ jobs="$(nproc)"
 cmake -S . -B build/web-host -DCMAKE_BUILD_TYPE=Release -DORVEX_DESKTOP=OFF -DORVEX_TESTS=OFF \
   -DORVEX_BENCH=OFF >/dev/null
 cmake --build build/web-host --target orvex-fontgen orvex-convert -j "$jobs"
-# The favicon: the icon sprite at 32 and 64 pixels, colour 0 transparent.
+# The icon sprite enlarged SCALE times, colour 0 transparent, as DIR/NAME.
+icon() {
+  build/web-host/app/orvex-convert -t -s "$1" -o "$2" data/orvex.TPS
+  mv "$2/orvex.png" "$2/$3"
+}
+# The favicon, at 32 and 64 pixels.
 icons="$PWD/build/web-host/icons"
 mkdir -p "$icons"
-for scale in 1 2; do
-  size=$((32 * scale))
-  build/web-host/app/orvex-convert -t -s "$scale" -o "$icons" data/orvex.TPS
-  mv "$icons/orvex.png" "$icons/${size}x${size}.png"
-done
+icon 1 "$icons" 32x32.png
+icon 2 "$icons" 64x64.png
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 cmake -S . -B build/web-wasm -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
@@ -39,10 +41,8 @@ mkdir -p "$app"
 sed 's#^<title>ORVEX</title>$#&\n<link rel="manifest" href="manifest.webmanifest">#' build/web/orvex.html >"$app/index.html"
 grep -q 'rel="manifest"' "$app/index.html"
 cp "$web/manifest.webmanifest" "$app/"
-for size in 192 512; do
-  build/web-host/app/orvex-convert -t -s $((size / 32)) -o "$app" data/orvex.TPS
-  mv "$app/orvex.png" "$app/icon-$size.png"
-done
+icon 6 "$app" icon-192.png
+icon 16 "$app" icon-512.png
 version="$(cat "$app/index.html" "$app/manifest.webmanifest" "$app"/icon-*.png "$web/sw.js" | sha256sum | cut -c1-16)"
 sed "s/@VERSION@/$version/" "$web/sw.js" >"$app/sw.js"
 echo "web app: $app/ (index.html, manifest.webmanifest, sw.js, icons)"

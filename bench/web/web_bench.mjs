@@ -49,9 +49,8 @@ function cpuSeconds(pid) {
   return total;
 }
 
-// The frames a page has drawn and the time of the last, for both pages.
+// The frames a page has drawn, for both pages.
 const frameCount = () => (typeof orvexPage === 'undefined' ? window.trivialFrames || 0 : orvexPage.frames);
-const frameTime = () => (typeof orvexPage === 'undefined' ? window.frameAt : orvexPage.frameAt);
 
 async function measure(browser, page, seconds, during) {
   const cdp = await page.createCDPSession();

@@ -8,7 +8,6 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,20 +15,12 @@
 #include <sstream>
 
 #include "files/files_harness.h"
+#include "support/replay_harness.h"
 
 namespace orvex::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Made {
-  std::vector<fs::path> paths;
-  ~Made() {
-    if (std::getenv("ORVEX_KEEP_TEST_DIRS") != nullptr) return;
-    std::error_code ignored;
-    for (const auto& p : paths) fs::remove_all(p, ignored);
-  }
-};
 
 std::string Be32(uint32_t v) {
   return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
@@ -42,16 +33,7 @@ void NoFlush(png_structp) {}
 
 }  // namespace
 
-fs::path FreshDirectory() {
-  static std::atomic<int> counter{0};
-  static Made made;
-  fs::path dir =
-      fs::temp_directory_path() / ("orvex-convert-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  made.paths.push_back(dir);
-  return dir;
-}
+fs::path FreshDirectory() { return TempDir("convert-test"); }
 
 ConvertRun RunConvert(const fs::path& dir, const std::vector<std::string>& args, ConvertLimits limits) {
   fs::path console = FreshDirectory();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/recovery.h"
+#include "support/replay_harness.h"
 
 namespace orvex {
 namespace {
@@ -45,11 +46,7 @@ std::string Read(const fs::path& file) {
 }
 
 TEST(Recovery, TheHomeFolderIsTriedWheneverTheCurrentOneGivesNoFreeName) {
-  const fs::path root = fs::temp_directory_path() / ("orvex-recovery-" + std::to_string(getpid()));
-  struct Removed {
-    fs::path dir;
-    ~Removed() { fs::remove_all(dir); }
-  } removed{root};
+  const fs::path root = test::TempDir("recovery");
   const std::vector<uint8_t> sprite = {2, 0, 1, 0, 15, 7, 0, 0, 0, 0, 0, 0, 0, 0};
   const std::string spriteText(sprite.begin(), sprite.end());
   enum Current { Empty, AllTaken, Gone };

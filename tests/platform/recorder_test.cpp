@@ -70,8 +70,7 @@ using Event = std::tuple<ScriptEvent::Kind, int, int, uint64_t>;  // kind, a, b,
 // terminal's key, a break, and the pointer apart from what the program's
 // own driver calls did to it.
 TEST(Recorder, WritesWhatArrivedDuringEachCallAsTheLinesThatGiveItAgain) {
-  std::filesystem::path file = std::filesystem::temp_directory_path() /
-                               ("orvex-recorder-" + std::to_string(getpid()) + ".txt");
+  std::filesystem::path file = test::TempDir("recorder") / "session.txt";
   HandDevices hand;
   {
     ScriptWriter writer(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), file.string(), {},
@@ -120,7 +119,6 @@ TEST(Recorder, WritesWhatArrivedDuringEachCallAsTheLinesThatGiveItAgain) {
     EXPECT_EQ(recorder.EndingAtOnce(3), 3);
   }
   std::string text = test::ReadBytes(file);
-  std::filesystem::remove(file);
   Script script;
   std::string error;
   ASSERT_TRUE(ParseScript(text, script, error)) << error;

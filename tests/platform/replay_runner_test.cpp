@@ -449,13 +449,7 @@ TEST(ReplayRun, MemoryDoesNotGrowWithTheScript) {
 // A program whose standard output nobody reads any more goes on: the write
 // fails, and nothing ends the program.
 TEST(ThePrograms, AReaderThatWentAwayEndsNone) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("orvex-closed-pipe-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  struct Removed {
-    std::filesystem::path dir;
-    ~Removed() { std::filesystem::remove_all(dir); }
-  } removed{dir};
+  const std::filesystem::path dir = test::TempDir("closed-pipe");
   std::ofstream(dir / "nomouse.txt") << "nomouse\n";  // the program prints its two lines
   std::ofstream(dir / "s.TPS", std::ios::binary) << test::SpriteBytes(2, 2, test::BlockSize(2, 2),
                                                                       [](int x, int) { return x; });
