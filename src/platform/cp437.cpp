@@ -36,25 +36,41 @@ std::optional<uint8_t> Cp437Code(char32_t c) {
   return found->second;
 }
 
+namespace {
+
+// Every character a code shows lies below U+10000.
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+    return;
+  }
+  if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+}  // namespace
+
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 3);
   for (char byte : text) {
     auto code = static_cast<unsigned char>(byte);
-    if (code < 0x80) {
+    if (code < 0x80)
       out += byte;
-      continue;
-    }
-    // Every character of the upper half lies below U+10000.
-    char32_t c = kCp437Unicode[code];
-    if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    else
+      AppendUtf8(out, kCp437Unicode[code]);
   }
+  return out;
+}
+
+std::string Cp437CharToUtf8(uint8_t code) {
+  std::string out;
+  AppendUtf8(out, kCp437Unicode[code]);
   return out;
 }
 

@@ -18,4 +18,8 @@ std::optional<uint8_t> Cp437Code(char32_t c);
 // programs. Bytes below 128 stay as they are, so ASCII text is unchanged.
 std::string Cp437ToUtf8(std::string_view text);
 
+// The character a code shows, as UTF-8: its picture also for 127 and the
+// codes below 32, which Cp437ToUtf8 keeps as they are.
+std::string Cp437CharToUtf8(uint8_t code);
+
 }  // namespace orvex

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -131,6 +132,27 @@ TEST(Recorder, WritesWhatArrivedDuringEachCallAsTheLinesThatGiveItAgain) {
       {ScriptEvent::Close, 0, 0, 13},       {ScriptEvent::Signal, SIGTERM, 0, 13},
   };
   EXPECT_EQ(read, written);
+}
+
+// Every character the prompt can be typed, written as the recording's text
+// (in UTF-8, 127 as its picture), reads back as the same key.
+TEST(Recorder, EveryTypedCharacterReadsBackAsItsOwnKey) {
+  std::filesystem::path file = test::TempDir("recorder") / "typed.txt";
+  {
+    ScriptWriter writer(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), file.string(), {},
+                        stderr, 0);
+    for (int code = 32; code < 256; ++code) writer.Key(static_cast<uint8_t>(code));
+    writer.End(0);
+  }
+  Script script;
+  std::string error;
+  ASSERT_TRUE(ParseScript(test::ReadBytes(file), script, error)) << error;
+  std::vector<int> keys;
+  for (const ScriptEvent& e : script.events)
+    if (e.kind == ScriptEvent::Key) keys.push_back(e.a);
+  std::vector<int> typed(224);
+  std::iota(typed.begin(), typed.end(), 32);
+  EXPECT_EQ(keys, typed);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -25,30 +24,6 @@ namespace orvex {
 namespace {
 
 constexpr uint32_t kDay = 86'400'000;
-
-// The character of each code page 437 code from 32 up, as UTF-8.
-const std::array<std::string, 256>& Cp437Text() {
-  static const std::array<std::string, 256> text = [] {
-    std::array<std::string, 256> t{};
-    for (char32_t c = 32; c < 0x2600; ++c) {
-      std::optional<uint8_t> code = Cp437Code(c);
-      if (!code || !t[*code].empty()) continue;
-      std::string& s = t[*code];
-      if (c < 0x80) {
-        s += static_cast<char>(c);
-      } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | c >> 6);
-        s += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        s += static_cast<char>(0xE0 | c >> 12);
-        s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-      }
-    }
-    return t;
-  }();
-  return text;
-}
 
 std::string Quoted(const std::string& arg) {
   bool plain = !arg.empty();
@@ -134,7 +109,7 @@ void ScriptWriter::Accept(const MouseDriver& d) {
 void ScriptWriter::Key(uint8_t code) {
   At(now_);
   if (code >= 32) {
-    text_ += Cp437Text()[code];
+    text_ += Cp437CharToUtf8(code);
     return;
   }
   EndText();
