@@ -56,7 +56,8 @@ int main() {
       return st.spriteExists && st.fileNamed ? orvex::FileNameOf(p) : std::string();
     });
   });
-  if (writer) writer->End(code);
+  // As on the desktop: an incomplete recording changes the status.
+  if (writer) code = writer->End(code);
   orvex_ended(code);
   return code;
 }

@@ -80,7 +80,7 @@ bool Film::Open(const std::string& file, Options options, std::string& error) {
        EGifPutExtensionBlock(gif_, sizeof netscape, netscape) == GIF_OK &&
        EGifPutExtensionBlock(gif_, sizeof loop, loop) == GIF_OK && EGifPutExtensionTrailer(gif_) == GIF_OK;
   if (!ok) {
-    Fail();
+    Fail(gif_->Error);
     error = "cannot write the film " + file + ": " + error_;
     return false;
   }
@@ -138,8 +138,8 @@ bool Film::Flush() {
 }
 
 // The file's own reason when it refused the bytes, else giflib's.
-void Film::Fail() {
-  if (!failed_) error_ = !file_.error().empty() ? file_.error() : GifError(gif_->Error);
+void Film::Fail(int gifError) {
+  if (!failed_) error_ = !file_.error().empty() ? file_.error() : GifError(gifError);
   failed_ = true;
 }
 
@@ -188,7 +188,7 @@ void Film::WritePending(uint64_t endHundredths) {
     int w = firstPart ? width : 1, h = firstPart ? height : 1;
     if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), ext) != GIF_OK ||
         EGifPutImageDesc(gif_, part_r.left * s, part_r.top * s, w * s, h * s, false, nullptr) != GIF_OK) {
-      Fail();
+      Fail(gif_->Error);
       return;
     }
     for (int y = part_r.top; y < part_r.top + h; ++y) {
@@ -196,7 +196,7 @@ void Film::WritePending(uint64_t endHundredths) {
       for (int x = 0; x < w; ++x) std::fill_n(row_.begin() + x * s, s, src[x]);
       for (int k = 0; k < s; ++k)
         if (EGifPutLine(gif_, row_.data(), w * s) != GIF_OK) {
-          Fail();
+          Fail(gif_->Error);
           return;
         }
     }
@@ -218,10 +218,7 @@ bool Film::Close(uint64_t ms, std::string& error) {
     WritePending(static_cast<uint64_t>(std::llround(static_cast<double>(ms) / options_.speed / 10)));
   }
   int code = 0;
-  if (EGifCloseFile(gif_, &code) != GIF_OK && !failed_) {
-    failed_ = true;
-    error_ = file_.error().empty() ? GifError(code) : file_.error();
-  }
+  if (EGifCloseFile(gif_, &code) != GIF_OK) Fail(code);
   gif_ = nullptr;
   if (!failed_ && !(Flush() && file_.Commit())) {
     failed_ = true;

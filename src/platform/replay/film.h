@@ -51,7 +51,7 @@ class Film {
   uint64_t TickOf(uint64_t ms) const;
   void Show(const ScreenImage& image, uint64_t tick);
   void WritePending(uint64_t endHundredths);
-  void Fail();
+  void Fail(int gifError);  // keeps the first reason
   static int Output(GifFileType* gif, const uint8_t* bytes, int size);
   bool Flush();
 

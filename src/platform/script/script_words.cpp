@@ -22,19 +22,6 @@ constexpr std::array<KeyWord, 47> kKeyWords = {{
     {"f8", 66, true},         {"f9", 67, true},        {"f10", 68, true},
 }};
 
-// Each code and scan code to its entry, null for none.
-struct KeyIndex {
-  std::array<const KeyWord*, 256> codes{}, scans{};
-  KeyIndex() {
-    for (const KeyWord& k : kKeyWords) (k.extended ? scans : codes)[k.code] = &k;
-  }
-};
-
-const KeyIndex& Index() {
-  static const KeyIndex index;
-  return index;
-}
-
 constexpr std::array<std::string_view, 3> kButtons = {"left", "right", "middle"};
 
 }  // namespace
@@ -46,8 +33,9 @@ const KeyWord* FindKeyWord(std::string_view name) {
 }
 
 std::string_view KeyWordOf(uint8_t code, bool extended) {
-  const KeyWord* k = (extended ? Index().scans : Index().codes)[code];
-  return k != nullptr ? k->name : std::string_view();
+  for (const KeyWord& k : kKeyWords)
+    if (k.code == code && k.extended == extended) return k.name;
+  return {};
 }
 
 std::string_view ButtonWord(int bit) { return kButtons[static_cast<std::size_t>(bit)]; }
