@@ -35,7 +35,7 @@ echo "web page: build/web/orvex.html"
 # localhost): a web app manifest with the icon of data/orvex.TPS, and a
 # service worker that keeps the files for use offline.
 app=build/web/app
-web=src/platform/web
+web=src/backends/web
 rm -rf "$app"
 mkdir -p "$app"
 sed 's#^<title>ORVEX</title>$#&\n<link rel="manifest" href="manifest.webmanifest">#' build/web/orvex.html >"$app/index.html"

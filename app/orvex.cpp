@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/desktop/desktop_devices.h"
-#include "platform/machine.h"
-#include "platform/output_file.h"
-#include "platform/script/recorder.h"
-#include "platform/script/script_writer.h"
+#include "backends/desktop/desktop_devices.h"
+#include "machine/machine.h"
+#include "system/output_file.h"
+#include "script/recorder.h"
+#include "script/script_writer.h"
 #include "shell/startup.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/convert_main.h"
+#include "convert_main.h"
 
 int main(int argc, char** argv) {
   // A write past a file-size limit fails as a write, reported like a full

@@ -9,10 +9,10 @@
 
 #include "canvas/program.h"
 #include "files/sprite_file.h"
-#include "platform/machine.h"
-#include "platform/script/recorder.h"
-#include "platform/script/script_writer.h"
-#include "platform/web/web_devices.h"
+#include "machine/machine.h"
+#include "script/recorder.h"
+#include "script/script_writer.h"
+#include "backends/web/web_devices.h"
 #include "shell/startup.h"
 
 EM_JS(int, orvex_arg_count, (), { return orvexPage.args.length; });

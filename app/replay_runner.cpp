@@ -13,11 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_replacer.h"
-#include "platform/machine.h"
-#include "platform/replay/film.h"
-#include "platform/replay/replay_devices.h"
-#include "platform/replay/script_reader.h"
+#include "system/file_replacer.h"
+#include "machine/machine.h"
+#include "backends/replay/film.h"
+#include "backends/replay/replay_devices.h"
+#include "script/script_reader.h"
 #include "shell/startup.h"
 
 #ifndef ORVEX_VERSION

@@ -2,11 +2,11 @@
 # its picture of the page; it needs no other file beside it. The compiler
 # writes the script and the wasm (orvex.js, orvex.wasm); make_page.mjs puts
 # them into the page.
-set(_orvex_web ${PROJECT_SOURCE_DIR}/src/platform/web)
+set(_orvex_web ${PROJECT_SOURCE_DIR}/src/backends/web)
 # The page turns PNGs into sprites with the converter's colour code, which
 # needs no libpng.
-add_executable(orvex-web orvex_web.cpp web_png.cpp ${PROJECT_SOURCE_DIR}/src/convert/sprite_image.cpp)
-target_link_libraries(orvex-web PRIVATE orvex_web)
+add_executable(orvex-web orvex_web.cpp web_png.cpp)
+target_link_libraries(orvex-web PRIVATE orvex_web orvex_script orvex_shell orvex_image)
 set_target_properties(orvex-web PROPERTIES OUTPUT_NAME orvex SUFFIX .js)
 target_link_options(orvex-web PRIVATE
   -sASYNCIFY=1

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <span>
 
-#include "convert/sprite_image.h"
+#include "image/sprite_image.h"
 
 // `pixels` is w x h: palette numbers, one byte each, when `indexed`, with
 // the PNG's palette `rgb` (`entries` colours) and transparency `alpha`;

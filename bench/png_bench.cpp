@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/sprite_image.h"
-#include "convert/sprite_png.h"
+#include "image/sprite_image.h"
+#include "png/sprite_png.h"
 
 namespace {
 

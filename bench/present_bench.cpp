@@ -5,10 +5,10 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include "platform/desktop/desktop_devices.h"
-#include "platform/mouse_driver.h"
-#include "platform/surface.h"
-#include "platform/view.h"
+#include "backends/desktop/desktop_devices.h"
+#include "machine/mouse_driver.h"
+#include "machine/surface.h"
+#include "machine/view.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/desktop/desktop_devices.h"
-#include "platform/script/script_writer.h"
-#include "platform/machine.h"
-#include "platform/script/recorder.h"
+#include "backends/desktop/desktop_devices.h"
+#include "script/script_writer.h"
+#include "machine/machine.h"
+#include "script/recorder.h"
 
 namespace orvex {
 namespace {

@@ -25,10 +25,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/replay/replay_devices.h"
-#include "platform/replay/script.h"
-#include "platform/replay/script_reader.h"
+#include "machine/machine.h"
+#include "backends/replay/replay_devices.h"
+#include "script/script.h"
+#include "script/script_reader.h"
 #include "replay_runner.h"
 #include "shell/startup.h"
 

@@ -6,9 +6,9 @@
 
 #include "canvas/canvas.h"
 #include "canvas/program.h"
-#include "platform/machine.h"
-#include "platform/replay/replay_devices.h"
-#include "platform/replay/script.h"
+#include "machine/machine.h"
+#include "backends/replay/replay_devices.h"
+#include "script/script.h"
 #include "shell/startup.h"
 #include "tools/circle.h"
 #include "tools/fill.h"

@@ -48,6 +48,6 @@ add_custom_command(
   DEPENDS orvex-fontgen ${ORVEX_FONT_INPUTS}
   COMMENT "Converting the Hershey and console fonts"
   VERBATIM)
-
-add_library(orvex_fonts STATIC ${ORVEX_FONT_SOURCE})
-target_include_directories(orvex_fonts PUBLIC ${PROJECT_SOURCE_DIR}/src)
+# The tables are compiled into the machine's library (src/machine), which
+# waits for this target.
+add_custom_target(orvex_font_tables DEPENDS ${ORVEX_FONT_SOURCE})

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/replay/script.h"
-#include "platform/replay/script_reader.h"
+#include "script/script.h"
+#include "script/script_reader.h"
 
 namespace {
 

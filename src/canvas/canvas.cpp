@@ -1,7 +1,7 @@
 #include "canvas/canvas.h"
 
 #include "canvas/program.h"
-#include "platform/surface.h"
+#include "machine/surface.h"
 
 namespace orvex {
 

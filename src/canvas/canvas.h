@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "canvas/program.h"
-#include "platform/surface.h"
+#include "machine/surface.h"
 
 namespace orvex {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "canvas/state.h"
-#include "platform/machine.h"
-#include "platform/registers.h"
+#include "machine/machine.h"
+#include "machine/registers.h"
 
 namespace orvex {
 

@@ -4,7 +4,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/program.h"
-#include "platform/surface.h"
+#include "machine/surface.h"
 #include "ui/beep.h"
 #include "ui/mouse.h"
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <new>
 
-#include "platform/fd_io.h"
-#include "platform/stop.h"
+#include "system/fd_io.h"
+#include "machine/stop.h"
 
 namespace orvex {
 namespace {

@@ -1,8 +1,8 @@
 #include "files/line_input.h"
 
 #include "canvas/program.h"
-#include "platform/stop.h"
-#include "platform/surface.h"
+#include "machine/stop.h"
+#include "machine/surface.h"
 
 namespace orvex {
 namespace {

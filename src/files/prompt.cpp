@@ -5,7 +5,7 @@
 #include "canvas/program.h"
 #include "files/file_access.h"
 #include "files/line_input.h"
-#include "platform/surface.h"
+#include "machine/surface.h"
 #include "ui/mouse.h"
 
 namespace orvex {

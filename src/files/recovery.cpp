@@ -11,9 +11,9 @@
 
 #include "canvas/canvas.h"
 #include "canvas/program.h"
-#include "files/sprite_format.h"
-#include "platform/fd_io.h"
-#include "platform/surface.h"
+#include "image/sprite_format.h"
+#include "system/fd_io.h"
+#include "machine/surface.h"
 
 namespace orvex {
 namespace {

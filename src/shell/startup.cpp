@@ -3,7 +3,7 @@
 #include "canvas/program.h"
 #include "editor/editor_loop.h"
 #include "files/recovery.h"
-#include "platform/stop.h"
+#include "machine/stop.h"
 #include "shell/title.h"
 #include "ui/beep.h"
 #include "ui/message_panel.h"

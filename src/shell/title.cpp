@@ -3,7 +3,7 @@
 #include <random>
 
 #include "canvas/program.h"
-#include "platform/stop.h"
+#include "machine/stop.h"
 #include "ui/mouse.h"
 
 namespace orvex {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "canvas/program.h"
-#include "platform/surface.h"
+#include "machine/surface.h"
 #include "ui/mouse.h"
 
 namespace orvex {

@@ -1,7 +1,7 @@
 #include "ui/workspace.h"
 
 #include "canvas/program.h"
-#include "platform/surface.h"
+#include "machine/surface.h"
 #include "ui/mouse.h"
 
 namespace orvex {

@@ -12,7 +12,7 @@
 
 #include "convert/convert_harness.h"
 #include "files/files_harness.h"
-#include "platform/temporary_files.h"
+#include "system/temporary_files.h"
 
 namespace orvex::test {
 namespace {

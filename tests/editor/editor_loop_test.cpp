@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "canvas/program.h"
-#include "platform/machine.h"
-#include "platform/replay/replay_devices.h"
-#include "platform/replay/script.h"
+#include "machine/machine.h"
+#include "backends/replay/replay_devices.h"
+#include "script/script.h"
 #include "shell/startup.h"
 #include "support/forwarding_devices.h"
 #include "support/program_fixture.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/replay/replay_devices.h"
+#include "backends/replay/replay_devices.h"
 #include "shell/startup.h"
 #include "support/program_fixture.h"
 #include "support/replay_harness.h"

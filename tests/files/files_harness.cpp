@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/font_data.h"
+#include "machine/font_data.h"
 #include "support/program_fixture.h"
 #include "ui/message_panel.h"
 

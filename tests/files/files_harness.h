@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/view.h"
+#include "machine/view.h"
 #include "support/replay_harness.h"
 
 namespace orvex::test {

@@ -9,9 +9,9 @@
 
 #include "canvas/program.h"
 #include "files/files_harness.h"
-#include "platform/machine.h"
-#include "platform/replay/replay_devices.h"
-#include "platform/stop.h"
+#include "machine/machine.h"
+#include "backends/replay/replay_devices.h"
+#include "machine/stop.h"
 #include "shell/startup.h"
 #include "ui/mouse.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "files/files_harness.h"
-#include "platform/temporary_files.h"
+#include "system/temporary_files.h"
 
 namespace orvex::test {
 namespace {

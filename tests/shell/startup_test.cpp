@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/stop.h"
+#include "machine/stop.h"
 #include "shell/startup.h"
 #include "support/program_fixture.h"
 #include "support/replay_harness.h"

@@ -16,8 +16,8 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/desktop/scaler.h"
-#include "platform/palette.h"
+#include "backends/desktop/scaler.h"
+#include "machine/palette.h"
 
 // Last: its macros (None, Bool) would break the headers above.
 #include <X11/Xlib.h>

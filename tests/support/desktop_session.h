@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/view.h"
+#include "machine/view.h"
 
 namespace orvex::test {
 

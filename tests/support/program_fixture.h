@@ -3,9 +3,9 @@
 #include <string>
 
 #include "canvas/program.h"
-#include "platform/machine.h"
-#include "platform/replay/replay_devices.h"
-#include "platform/replay/script.h"
+#include "machine/machine.h"
+#include "backends/replay/replay_devices.h"
+#include "script/script.h"
 #include "shell/startup.h"
 #include "ui/mouse.h"
 #include "ui/workspace.h"

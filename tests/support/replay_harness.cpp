@@ -17,7 +17,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/palette.h"
+#include "machine/palette.h"
 
 namespace orvex::test {
 namespace {

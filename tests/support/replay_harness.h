@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/view.h"
+#include "machine/view.h"
 
 namespace orvex::test {
 

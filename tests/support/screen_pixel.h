@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/surface.h"
+#include "machine/surface.h"
 
 namespace orvex::test {
 

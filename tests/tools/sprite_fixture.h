@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "canvas/canvas.h"
-#include "platform/surface.h"
-#include "platform/view.h"
+#include "machine/surface.h"
+#include "machine/view.h"
 #include "shell/startup.h"
 #include "support/program_fixture.h"
 #include "ui/mouse.h"

@@ -1,0 +1,15 @@
+#include "machine/keyboard.h"
+
+namespace orvex {
+
+void KeyboardPush(Keyboard& k, uint8_t code) {
+  if (k.buffer.size() < Keyboard::kCapacity) k.buffer.push_back(code);
+}
+
+void KeyboardPushExtended(Keyboard& k, uint8_t scanCode) {
+  if (k.buffer.size() + 2 > Keyboard::kCapacity) return;
+  k.buffer.push_back(0);
+  k.buffer.push_back(scanCode);
+}
+
+}  // namespace orvex

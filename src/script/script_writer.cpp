@@ -1,0 +1,209 @@
+#include "script/script_writer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "machine/cp437.h"
+#include "system/fd_io.h"
+#include "system/local_clock.h"
+#include "machine/machine.h"
+#include "machine/outside_request.h"
+#include "script/script_words.h"
+
+#ifndef ORVEX_VERSION
+#define ORVEX_VERSION "unknown"
+#endif
+
+namespace orvex {
+namespace {
+
+constexpr uint32_t kDay = 86'400'000;
+
+std::string Quoted(const std::string& arg) {
+  bool plain = !arg.empty();
+  for (char c : arg) plain = plain && static_cast<unsigned char>(c) > 32 && std::string_view("'\"\\").find(c) == std::string_view::npos;
+  if (plain) return arg;
+  std::string q = "'";
+  for (char c : arg) {
+    if (static_cast<unsigned char>(c) < 32) c = '?';  // the comment stays one line
+    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return q + "'";
+}
+
+}  // namespace
+
+ScriptWriter::ScriptWriter(int fd, std::string name, const std::vector<std::string>& arguments, std::FILE* errors,
+                           std::optional<uint32_t> clock)
+    : fd_(fd), name_(std::move(name)), errors_(errors), lastFlush_(std::chrono::steady_clock::now()) {
+  MouseDriver reset;
+  x_ = reset.x;
+  y_ = reset.y;
+
+  std::tm local{};
+  clock_ = LocalTimeOfDay(&local);
+  if (clock) clock_ = *clock;
+
+  char date[64];
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S %z", &local);
+  std::string args;
+  for (const std::string& a : arguments) args += " " + Quoted(a);
+  Line(std::string("# ORVEX ") + ORVEX_VERSION + " session, recorded " + date);
+  Line("# arguments:" + (args.empty() ? std::string(" none") : args));
+  Line("# replay it with: orvex-replay FILE" + args);
+  Line("clock " + ClockWord(clock_));
+  Flush(true);
+}
+
+ScriptWriter::~ScriptWriter() {
+  Flush(true);
+  close(fd_);
+}
+
+uint32_t ScriptWriter::TimeOfDay() const { return static_cast<uint32_t>((clock_ + now_) % kDay); }
+
+void ScriptWriter::Line(const std::string& line) {
+  pending_ += line;
+  pending_ += '\n';
+}
+
+void ScriptWriter::EndText() {
+  if (text_.empty()) return;
+  Line("type " + text_);
+  text_.clear();
+}
+
+void ScriptWriter::At(uint64_t time) {
+  if (time <= written_) return;
+  EndText();
+  Line("wait " + std::to_string(time - written_));
+  written_ = time;
+}
+
+void ScriptWriter::Look(const Machine& m) { Look(m.mouse); }
+
+void ScriptWriter::Look(const MouseDriver& d) {
+  if (d.x == x_ && d.y == y_ && d.buttons == buttons_) return;
+  At(now_);
+  EndText();
+  if (d.x != x_ || d.y != y_) Line("move " + std::to_string(d.x / 2 + 1) + " " + std::to_string(d.y + 1));
+  for (int bit = 0; bit < 3; ++bit) {
+    bool was = (buttons_ >> bit & 1) != 0, is = (d.buttons >> bit & 1) != 0;
+    if (was != is) Line(std::string(is ? "press " : "release ") + std::string(ButtonWord(bit)));
+  }
+  Accept(d);
+}
+
+void ScriptWriter::Accept(const MouseDriver& d) {
+  x_ = d.x;
+  y_ = d.y;
+  buttons_ = d.buttons;
+}
+
+void ScriptWriter::Key(uint8_t code) {
+  At(now_);
+  if (code >= 32) {
+    text_ += Cp437CharToUtf8(code);
+    return;
+  }
+  EndText();
+  std::string_view name = KeyWordOf(code, false);
+  Line(!name.empty() ? "key " + std::string(name) : "key code " + std::to_string(code));
+}
+
+void ScriptWriter::ExtendedKey(uint8_t scanCode) {
+  At(now_);
+  EndText();
+  std::string_view name = KeyWordOf(scanCode, true);
+  Line(!name.empty() ? "key " + std::string(name) : "key scan " + std::to_string(scanCode));
+}
+
+void ScriptWriter::Break() {
+  At(now_);
+  EndText();
+  Line("key " + std::string(kBreakWord));
+}
+
+void ScriptWriter::Close() {
+  At(now_);
+  EndText();
+  if (closingSignal_ != 0)
+    SignalLine(std::exchange(closingSignal_, 0));
+  else
+    Line("close");
+}
+
+void ScriptWriter::SignalLine(int signal) {
+  Line("signal " + std::string(SignalWord(signal)));
+}
+
+void ScriptWriter::Signal(int signal) {
+  // Taken while the window is open, as the desktop takes them.
+  if (ActOnSignal(signal, signals_++, true) == OutsideAction::AskToClose) {
+    closingSignal_ = signal;
+    return;
+  }
+  At(now_);
+  EndText();
+  // A close asked for and not taken: the replay counts its signal first.
+  if (closingSignal_ != 0) SignalLine(std::exchange(closingSignal_, 0));
+  SignalLine(signal);
+}
+
+void ScriptWriter::DisplayGone() {
+  At(now_);
+  EndText();
+  Line("display gone");
+}
+
+int ScriptWriter::End(int status) {
+  At(now_);
+  EndText();
+  Line("# the program ended with status " + std::to_string(status));
+  Flush(true);
+  return failed_ ? kRecordingIncomplete : status;
+}
+
+void ScriptWriter::Flush(bool now) {
+  // Most calls find nothing to write: they read no clock, which in a
+  // browser is a call out of the program.
+  if (pending_.empty() && text_.empty()) return;
+  auto t = std::chrono::steady_clock::now();
+  if (!now && t - lastFlush_ < std::chrono::seconds(1)) return;
+  lastFlush_ = t;
+  // Typed text waits for its line to end unless it is time to write.
+  EndText();
+  Write();
+}
+
+void ScriptWriter::Write() {
+  if (failed_ || pending_.empty()) return;
+  std::size_t done = 0;
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(pending_.data()), pending_.size());
+  if (!WriteAll(fd_, bytes, done)) {
+    // The lines that went out whole stay; the rest would be a cut line.
+    std::size_t last = done == 0 ? std::string::npos : pending_.rfind('\n', done - 1);
+    Stop(errno, size_ + (last == std::string::npos ? 0 : last + 1));
+  }
+  size_ += done;
+  pending_.clear();
+}
+
+void ScriptWriter::Stop(int error, uint64_t whole) {
+  failed_ = true;
+  std::string message = "orvex: cannot write the recording " + name_ + ": " + std::strerror(error);
+  if (ftruncate(fd_, static_cast<off_t>(whole)) == 0)
+    message += "; recording stopped, the file ends at its last whole line\n";
+  else
+    message += "; recording stopped, its last line cut: " + std::string(std::strerror(errno)) + "\n";
+  std::fwrite(message.data(), 1, message.size(), errors_);
+  std::fflush(errors_);
+}
+
+}  // namespace orvex

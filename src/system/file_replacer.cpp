@@ -1,0 +1,211 @@
+#include "system/file_replacer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "system/fd_io.h"
+#include "system/temporary_files.h"
+
+namespace orvex {
+namespace {
+
+// The largest old file an in-place rewrite keeps in memory to restore.
+constexpr off_t kMaxKeptBytes = off_t{16} << 20;
+
+// The folder part of a path with its slash, "" when it has none.
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+std::string DirectoryOf(const std::string& path) {
+  std::string folder = FolderOf(path);
+  return folder.empty() ? "." : folder;
+}
+
+// A link is written through: the file it names is replaced, the link stays.
+std::string ThroughLinks(const std::string& name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
+  char* real = ::realpath(name.c_str(), nullptr);
+  if (real == nullptr) return name;  // a dangling link is replaced itself
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
+}
+
+// Why no new file may be made beside an old one that could still be
+// rewritten in place.
+bool NoRoomBeside(int err) { return err == EACCES || err == EPERM || err == ENOSPC || err == EDQUOT || err == EROFS; }
+
+}  // namespace
+
+FileReplacer::~FileReplacer() { Discard(); }
+
+bool FileReplacer::Fail(int err) { return Refuse(std::strerror(err), err); }
+
+bool FileReplacer::Refuse(const std::string& why, int err) {
+  error_ = why;
+  errno = err;
+  return false;
+}
+
+bool FileReplacer::Undo() {
+  if (!failed_) Fail(errno);  // a failed write has said why already
+  Discard();
+  return false;
+}
+
+void FileReplacer::Discard() {
+  int err = errno;  // the cause of the failure, for the caller's report
+  if (inPlace_ && fd_ >= 0) RestoreInPlace();
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  inPlace_ = false;
+  old_.clear();
+  errno = err;
+}
+
+bool FileReplacer::OpenInPlace() {
+  int fd = ::open(target_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  auto refuse = [&](int err) {
+    ::close(fd);
+    old_.clear();
+    errno = err;
+    return false;
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxKeptBytes) return refuse(EACCES);
+  try {
+    old_.assign(static_cast<std::size_t>(st.st_size), 0);
+  } catch (const std::bad_alloc&) {
+    return refuse(ENOMEM);
+  }
+  std::size_t got = 0;
+  if (!ReadAll(fd, old_, got)) return refuse(errno);
+  // A file that shrank meanwhile cannot be kept.
+  if (got < old_.size() || ::lseek(fd, 0, SEEK_SET) != 0) return refuse(EIO);
+  fd_ = fd;
+  inPlace_ = true;
+  return true;
+}
+
+// The old contents go back over the old file's own extent, so the restore
+// needs no room the old file did not have.
+void FileReplacer::RestoreInPlace() {
+  if (::lseek(fd_, 0, SEEK_SET) == 0) WriteAll(fd_, old_);
+  if (::ftruncate(fd_, static_cast<off_t>(old_.size())) == 0) ::fsync(fd_);
+}
+
+bool FileReplacer::CommitInPlace() {
+  // A new file shorter than the old one is cut to its length.
+  off_t end = ::lseek(fd_, 0, SEEK_CUR);
+  if (failed_ || end < 0 || ::ftruncate(fd_, end) != 0 || ::fsync(fd_) != 0) return Undo();
+  inPlace_ = false;
+  old_.clear();
+  return ::close(std::exchange(fd_, -1)) == 0 || Fail(errno);
+}
+
+// The new file is complete but may not take the old one's place: its
+// bytes go over the old file instead.
+bool FileReplacer::CopyInPlace() {
+  if (!OpenInPlace()) return Undo();
+  int in = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (in < 0) return Undo();
+  std::array<uint8_t, 1 << 16> buffer;
+  std::size_t got = buffer.size();
+  while (got == buffer.size() && !failed_) {
+    if (ReadAll(in, buffer, got)) {
+      Write(std::span<const uint8_t>(buffer.data(), got));
+    } else {
+      failed_ = true;
+      Fail(errno);
+    }
+  }
+  ::close(in);
+  ::unlink(temp_.c_str());
+  temp_.clear();
+  return CommitInPlace();
+}
+
+bool FileReplacer::Create(const std::string& name, SweptFolders* swept) {
+  Discard();
+  existing_ = false;
+  failed_ = false;
+  error_.clear();
+  // A name with a NUL in it would silently reach a different file.
+  if (name.find('\0') != std::string::npos) return Fail(EINVAL);
+  target_ = ThroughLinks(name);
+  // Looked at first, so that no FIFO or device is ever opened.
+  struct stat st {};
+  if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return S_ISDIR(st.st_mode) ? Fail(EISDIR) : Refuse("not a regular file", EINVAL);
+  // An existing file must be one we may write, as rewriting it in place
+  // would need; it keeps its permissions.
+  int probe = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (probe >= 0) {
+    bool regular = ::fstat(probe, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(probe);
+    if (!regular) return Refuse("not a regular file", EINVAL);
+    existing_ = true;
+  } else if (errno != ENOENT) {
+    return Fail(errno);
+  }
+  std::string dir = DirectoryOf(target_);
+  if (swept == nullptr || swept->dirs.insert(dir).second) RemoveStaleTemporaries(dir);
+  // The new file lies in the same folder, so the rename cannot cross file
+  // systems.
+  const std::string folder = FolderOf(target_);
+  const uint64_t host = ThisHost();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = folder + TemporaryName(host, ::getpid(), attempt);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) {
+      fd_ = fd;
+      temp_ = temp;
+      if (existing_) ::fchmod(fd_, st.st_mode & 07777);
+      return true;
+    }
+    if (errno == EEXIST) continue;
+    int err = errno;
+    if (existing_ && NoRoomBeside(err) && OpenInPlace()) return true;
+    return Fail(err);
+  }
+  return Fail(EEXIST);
+}
+
+bool FileReplacer::Write(std::span<const uint8_t> bytes) {
+  if (fd_ < 0) return Fail(EBADF);
+  if (failed_) return false;
+  if (WriteAll(fd_, bytes)) return true;
+  failed_ = true;
+  return Fail(errno);
+}
+
+bool FileReplacer::Commit() {
+  if (fd_ < 0) return error_.empty() ? Fail(EBADF) : false;
+  if (inPlace_) return CommitInPlace();
+  if (failed_ || ::fsync(fd_) != 0 || ::close(std::exchange(fd_, -1)) != 0) return Undo();
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    // In a folder with the sticky bit (such as /tmp) another user's file
+    // may not be replaced, though it may be writable to us.
+    if ((errno == EPERM || errno == EACCES) && existing_) return CopyInPlace();
+    return Undo();
+  }
+  temp_.clear();
+  // The rename itself reaches the disk with the folder; the file's content
+  // already has. Until the folder is synced the new file is not known to
+  // stay (in a browser's storage that has filled up it does not); a file
+  // system that cannot sync folders has nothing to sync.
+  int err = SyncFolder(DirectoryOf(target_));
+  return err == 0 || Fail(err);
+}
+
+}  // namespace orvex
