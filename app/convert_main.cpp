@@ -10,10 +10,10 @@
 #include <map>
 #include <set>
 
-#include "image/sprite_image.h"
-#include "png/sprite_png.h"
 #include "files/file_access.h"
 #include "image/sprite_format.h"
+#include "image/sprite_image.h"
+#include "png/sprite_png.h"
 #include "system/file_replacer.h"
 
 #ifndef ORVEX_VERSION
@@ -95,8 +95,7 @@ constexpr const char* kTooLarge = "more than 16 MiB, too large for a sprite's PN
 
 // Opens a regular file for reading. With `refuseLarger` a file known to be
 // longer than `limit` is refused unread.
-bool OpenInput(const std::string& name, std::size_t limit, bool refuseLarger, FileReader& reader,
-               std::string& error) {
+bool OpenInput(const std::string& name, std::size_t limit, bool refuseLarger, FileReader& reader, std::string& error) {
   struct stat st {};
   if (::stat(name.c_str(), &st) != 0) {
     error = std::strerror(errno);
@@ -241,25 +240,13 @@ int ParseOptions(const std::vector<std::string>& args, Options& options, std::os
         options.scale = n;
         break;
       }
-      case 't':
-        options.transparent = true;
-        break;
-      case 'o':
-        options.outputDir = arg;
-        break;
-      case 'v':
-        options.verbose = true;
-        break;
-      case 'h':
-        out << kUsage << kHelp;
-        return -1;
-      case 'V':
-        out << kProgram << " " << ORVEX_VERSION << "\n";
-        return -1;
-      case ':':
-        return usageError("option '" + OptionText(argv[optind - 1]) + "' needs a value");
-      default:
-        return usageError("unknown option '" + OptionText(argv[optind - 1]) + "'");
+      case 't': options.transparent = true; break;
+      case 'o': options.outputDir = arg; break;
+      case 'v': options.verbose = true; break;
+      case 'h': out << kUsage << kHelp; return -1;
+      case 'V': out << kProgram << " " << ORVEX_VERSION << "\n"; return -1;
+      case ':': return usageError("option '" + OptionText(argv[optind - 1]) + "' needs a value");
+      default: return usageError("unknown option '" + OptionText(argv[optind - 1]) + "'");
     }
   }
   for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);

@@ -8,10 +8,10 @@
 
 #include "backends/desktop/desktop_devices.h"
 #include "machine/machine.h"
-#include "system/output_file.h"
 #include "script/recorder.h"
 #include "script/script_writer.h"
 #include "shell/startup.h"
+#include "system/output_file.h"
 
 namespace {
 

@@ -7,19 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "backends/web/web_devices.h"
 #include "canvas/program.h"
 #include "files/sprite_file.h"
 #include "machine/machine.h"
 #include "script/recorder.h"
 #include "script/script_writer.h"
-#include "backends/web/web_devices.h"
 #include "shell/startup.h"
 
 EM_JS(int, orvex_arg_count, (), { return orvexPage.args.length; });
 EM_JS(int, orvex_stepped, (), { return orvexPage.step.on ? 1 : 0; });
-EM_JS(void, orvex_no_storage, (), {
-  orvexPage.standing("The browser's storage is not available: files last only until the page is closed.");
-});
+EM_JS(void, orvex_no_storage, (),
+      { orvexPage.standing("The browser's storage is not available: files last only until the page is closed."); });
 EM_JS(void, orvex_ended, (int code), { orvexPage.ended(code); });
 EM_JS(void, orvex_arg, (int i, char* out, int size), { stringToUTF8(orvexPage.args[i], out, size); });
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include "system/file_replacer.h"
-#include "machine/machine.h"
 #include "backends/replay/film.h"
 #include "backends/replay/replay_devices.h"
+#include "machine/machine.h"
 #include "script/script_reader.h"
 #include "shell/startup.h"
+#include "system/file_replacer.h"
 
 #ifndef ORVEX_VERSION
 #define ORVEX_VERSION "unknown"
@@ -166,8 +166,7 @@ int ParseOptions(const std::vector<std::string>& argv, Options& options) {
       char* end = nullptr;
       double number = std::strtod(value.c_str(), &end);
       bool whole = name == "--film-scale";
-      if (*end != '\0' || !(number > 0) || number > (whole ? 8 : 1000) ||
-          (whole && number != static_cast<int>(number)))
+      if (*end != '\0' || !(number > 0) || number > (whole ? 8 : 1000) || (whole && number != static_cast<int>(number)))
         return usageError("option '" + name + "' takes " +
                           (whole ? "a whole number 1 to 8" : "a number above 0 up to 1000") + ", not '" +
                           value.substr(0, 40) + "'");

@@ -14,8 +14,8 @@
 // else RGBA. Writes the sprite file to `out`, which has room for a 60 x 40
 // one, and returns its length.
 extern "C" EMSCRIPTEN_KEEPALIVE int orvex_png_sprite(int w, int h, const uint8_t* pixels, int indexed,
-                                                     const uint8_t* rgb, int entries, const uint8_t* alpha,
-                                                     int alphas, uint8_t* out) {
+                                                     const uint8_t* rgb, int entries, const uint8_t* alpha, int alphas,
+                                                     uint8_t* out) {
   orvex::SpriteImage sprite;
   sprite.width = static_cast<uint16_t>(w);
   sprite.height = static_cast<uint16_t>(h);

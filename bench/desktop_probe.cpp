@@ -69,9 +69,7 @@ struct Grab {
     return false;
   }
   std::vector<char> Copy() const { return {image->data, image->data + image->bytes_per_line * image->height}; }
-  bool Same(const std::vector<char>& other) const {
-    return std::memcmp(other.data(), image->data, other.size()) == 0;
-  }
+  bool Same(const std::vector<char>& other) const { return std::memcmp(other.data(), image->data, other.size()) == 0; }
 };
 
 // CPU time of every thread of the process, in ns.
@@ -152,7 +150,8 @@ int main(int argc, char** argv) {
     if (a == "--first-only") firstOnly = true;
   }
   if (first >= argc) {
-    std::fprintf(stderr, "usage: %s [--rate N] [--slow-rate N] [--seconds S] [--first-only] -- PROGRAM [ARGS...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--rate N] [--slow-rate N] [--seconds S] [--first-only] -- PROGRAM [ARGS...]\n",
+                 argv[0]);
     return 2;
   }
   Display* d = XOpenDisplay(nullptr);

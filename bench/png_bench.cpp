@@ -30,7 +30,8 @@ std::string Be32(uint32_t v) {
 
 std::string Chunk(const std::string& type, const std::string& data) {
   std::string body = type + data;
-  auto crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+  auto crc =
+      static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
   return Be32(static_cast<uint32_t>(data.size())) + body + Be32(crc);
 }
 

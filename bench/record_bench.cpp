@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "backends/desktop/desktop_devices.h"
-#include "script/script_writer.h"
 #include "machine/machine.h"
 #include "script/recorder.h"
+#include "script/script_writer.h"
 
 namespace orvex {
 namespace {

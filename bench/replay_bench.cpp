@@ -25,11 +25,11 @@
 #include <thread>
 #include <vector>
 
-#include "machine/machine.h"
 #include "backends/replay/replay_devices.h"
+#include "machine/machine.h"
+#include "replay_runner.h"
 #include "script/script.h"
 #include "script/script_reader.h"
-#include "replay_runner.h"
 #include "shell/startup.h"
 
 extern char** environ;
@@ -245,8 +245,8 @@ void BM_ReplayStartUp(benchmark::State& state) {
   Session empty = EmptyScript();
   double cpuMs = 0;
   for (auto _ : state) {
-    double used = trivial ? Spawn({const_cast<char*>(ORVEX_TRIVIAL_PROGRAM_PATH)})
-                          : RunProcess(empty, kScriptEndedEarly);
+    double used =
+        trivial ? Spawn({const_cast<char*>(ORVEX_TRIVIAL_PROGRAM_PATH)}) : RunProcess(empty, kScriptEndedEarly);
     if (used < 0) {
       state.SkipWithError("the program did not end as expected");
       break;

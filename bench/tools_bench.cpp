@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "backends/replay/replay_devices.h"
 #include "canvas/canvas.h"
 #include "canvas/program.h"
 #include "machine/machine.h"
-#include "backends/replay/replay_devices.h"
 #include "script/script.h"
 #include "shell/startup.h"
 #include "tools/circle.h"

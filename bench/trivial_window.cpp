@@ -18,7 +18,7 @@ constexpr int kW = 320, kH = 200;
 
 struct Trivial {
   SDL_Window* window = nullptr;
-  SDL_Surface* picture = nullptr;  // 8-bit, with a palette
+  SDL_Surface* picture = nullptr;    // 8-bit, with a palette
   SDL_Surface* converted = nullptr;  // 320 x 200 in the frame's format
   std::array<uint8_t, kW * kH> background{};
   SDL_Rect target{};

@@ -17,7 +17,8 @@ TEST(ReadmePictures, TheScriptsStillMakeThem) {
     ASSERT_FALSE(script.empty()) << name;
     script = std::regex_replace(script, std::regex("docs/"), "");
     test::ReplayRun run = test::RunReplay(script);
-    EXPECT_EQ(test::ReadShot(run.dir / (std::string(name) + ".png")), test::ReadShot(docs / (std::string(name) + ".png")))
+    EXPECT_EQ(test::ReadShot(run.dir / (std::string(name) + ".png")),
+              test::ReadShot(docs / (std::string(name) + ".png")))
         << name << ": run orvex-replay docs/" << name << ".txt from the top folder to make it again";
   }
 }

@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "backends/replay/replay_devices.h"
 #include "canvas/canvas.h"
 #include "canvas/program.h"
 #include "files/sprite_file.h"
 #include "machine/machine.h"
-#include "backends/replay/replay_devices.h"
-#include "script/script.h"
 #include "machine/surface.h"
+#include "script/script.h"
 #include "shell/startup.h"
 #include "ui/mouse.h"
 #include "ui/workspace.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "image/sprite_format.h"
 #include "image/sprite_image.h"
 #include "png/sprite_png.h"
-#include "image/sprite_format.h"
 
 namespace {
 

@@ -14,9 +14,7 @@ constexpr int kPreviewLeft = 250, kPreviewTop = 37;
 
 // Sprite pixel (i, j), read from the preview. Inline: DRAW reads one at
 // every poll of a drag.
-inline uint8_t SpritePixel(Program& p, int i, int j) {
-  return GetPixel(p.screen(), kPreviewLeft + i, kPreviewTop + j);
-}
+inline uint8_t SpritePixel(Program& p, int i, int j) { return GetPixel(p.screen(), kPreviewLeft + i, kPreviewTop + j); }
 
 // Paints zoomed cell (i, j) and its preview pixel; checks no range and
 // leaves the pointer alone (callers hide it).

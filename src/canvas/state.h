@@ -19,7 +19,7 @@ struct EditorState {
   bool spriteExists = false;
   bool fileNamed = false;
   bool soundOn = true;
-  std::string fileName;                // at most 9 characters, no extension
+  std::string fileName;  // at most 9 characters, no extension
   uint16_t colourColumn = 15;
   uint16_t colourBank = 0;
   uint16_t fillTarget = 0;
@@ -28,6 +28,8 @@ struct EditorState {
 };
 
 // The colour the tools paint in, from the selection at the moment of use.
-inline uint16_t DrawColour(const EditorState& st) { return static_cast<uint16_t>(st.colourBank * 16 + st.colourColumn); }
+inline uint16_t DrawColour(const EditorState& st) {
+  return static_cast<uint16_t>(st.colourBank * 16 + st.colourColumn);
+}
 
 }  // namespace orvex

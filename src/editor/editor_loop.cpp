@@ -151,8 +151,7 @@ bool ClickOnCanvas(Program& p, Loop& loop) {
   if (st.tool != kToolFill && !(st.tool == kToolCircle && st.anchorPending)) painted = PixelStep(p, ci, cj, c);
 
   switch (st.tool) {
-    case kToolDraw:
-      return painted;
+    case kToolDraw: return painted;
     case kToolLine:
       if (!st.anchorPending) {
         TakeAnchor(p, ci, cj);
@@ -208,8 +207,7 @@ bool ClickOnCanvas(Program& p, Loop& loop) {
         ShowDrawHint(p);
       }
       break;
-    default:
-      return painted;
+    default: return painted;
   }
   return true;
 }

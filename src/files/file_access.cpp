@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <new>
 
-#include "system/fd_io.h"
 #include "machine/stop.h"
+#include "system/fd_io.h"
 
 namespace orvex {
 namespace {

@@ -12,8 +12,8 @@
 #include "canvas/canvas.h"
 #include "canvas/program.h"
 #include "image/sprite_format.h"
-#include "system/fd_io.h"
 #include "machine/surface.h"
+#include "system/fd_io.h"
 
 namespace orvex {
 namespace {
@@ -54,8 +54,9 @@ std::string Shown(const std::filesystem::path& folder) {
 }
 
 std::string Reason(int error) {
-  if (error == EEXIST) return "RECOVER1" + std::string(kSpriteExtension) + " to RECOVER" +
-                              std::to_string(kMostRecoveryFiles) + kSpriteExtension + " are taken";
+  if (error == EEXIST)
+    return "RECOVER1" + std::string(kSpriteExtension) + " to RECOVER" + std::to_string(kMostRecoveryFiles) +
+           kSpriteExtension + " are taken";
   return std::strerror(error);
 }
 

@@ -7,9 +7,9 @@
 #include "files/file_access.h"
 #include "image/sprite_format.h"
 #include "machine/cp437.h"
-#include "system/file_replacer.h"
 #include "machine/stop.h"
 #include "machine/surface.h"
+#include "system/file_replacer.h"
 #include "ui/beep.h"
 #include "ui/message_panel.h"
 #include "ui/mouse.h"
@@ -25,7 +25,6 @@ void Fail(Program& p, std::string_view line1, std::string_view line2, bool& fail
   failed = true;
   p.state.fileNamed = false;
 }
-
 
 // A base name (after any folder) that is empty or only dots and blanks
 // would give a hidden or blank file, ".TPS" or "...TPS", that no list shows

@@ -60,9 +60,7 @@ uint8_t NearestColour(uint8_t r, uint8_t g, uint8_t b) {
   return static_cast<uint8_t>(bestIndex);
 }
 
-uint8_t PixelColour(uint8_t r, uint8_t g, uint8_t b, uint8_t alpha) {
-  return alpha < 128 ? 0 : NearestColour(r, g, b);
-}
+uint8_t PixelColour(uint8_t r, uint8_t g, uint8_t b, uint8_t alpha) { return alpha < 128 ? 0 : NearestColour(r, g, b); }
 
 void MapPngPalette(std::span<const uint8_t> rgb, std::span<const uint8_t> alpha, std::span<uint8_t, 256> map) {
   std::size_t entries = std::min<std::size_t>(rgb.size() / 3, 256);

@@ -6,12 +6,12 @@ namespace orvex {
 namespace {
 
 // The driver's own arrow, the shape it has after a reset.
-constexpr std::array<uint16_t, 16> kDefaultScreenMask = {
-    0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
-    0x003F, 0x001F, 0x01FF, 0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC7F};
-constexpr std::array<uint16_t, 16> kDefaultCursorMask = {
-    0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
-    0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
+constexpr std::array<uint16_t, 16> kDefaultScreenMask = {0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF,
+                                                         0x00FF, 0x007F, 0x003F, 0x001F, 0x01FF, 0x10FF,
+                                                         0x30FF, 0xF87F, 0xF87F, 0xFC7F};
+constexpr std::array<uint16_t, 16> kDefaultCursorMask = {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00,
+                                                         0x7E00, 0x7F00, 0x7F80, 0x7C00, 0x6C00, 0x4600,
+                                                         0x0600, 0x0300, 0x0300, 0x0000};
 
 int Signed(uint16_t v) { return static_cast<int16_t>(v); }
 
@@ -42,9 +42,7 @@ void MouseDriverService(MouseDriver& d, Registers& r) {
     case 1:
       if (d.visibility < 0) ++d.visibility;
       break;
-    case 2:
-      --d.visibility;
-      break;
+    case 2: --d.visibility; break;
     case 4:
       d.x = Signed(r.cx);
       d.y = Signed(r.dx);
@@ -70,8 +68,7 @@ void MouseDriverService(MouseDriver& d, Registers& r) {
         }
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

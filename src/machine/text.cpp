@@ -14,8 +14,7 @@ struct Ratio {
 
 // The size multipliers of the stroked fonts; size 4 is the design size.
 Ratio SizeRatio(int size) {
-  static constexpr Ratio kRatios[] = {{3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3},
-                                      {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
+  static constexpr Ratio kRatios[] = {{3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3}, {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
   return kRatios[std::clamp(size, 1, 10) - 1];
 }
 
@@ -161,7 +160,8 @@ void Stroke(GraphicsSurface& s, Exact a, Exact b, long xden, long yden) {
 void OutStroked(GraphicsSurface& s, const StrokeFontData& f, long x, long y, std::string_view text) {
   FontScale sc = ScaleOf(s, f);
   long inkEnd = -1;
-  long width = LayOut(f, sc.x, text, [](const StrokeGlyph&, long) {}, &inkEnd);
+  long width = LayOut(
+      f, sc.x, text, [](const StrokeGlyph&, long) {}, &inkEnd);
   long capHeight = sc.y.Pixels(f.baseline - f.capTop);
   // Right-justified text ends with its last pixel on x.
   long left = s.justifyH == RightText ? x - (inkEnd >= 0 ? inkEnd : width - 1)

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "system/file_replacer.h"
 #include "machine/palette.h"
+#include "system/file_replacer.h"
 
 namespace orvex {
 namespace {

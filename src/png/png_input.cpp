@@ -111,8 +111,8 @@ const char* Guard(PngInput& in, uint8_t* data, std::size_t count) {
     int result = inflate(&in.z, Z_NO_FLUSH);
     in.unpacked += sizeof in.scratch - in.z.avail_out;
     if (in.unpacked > MaxUnpackedImageData(in.rowBytes)) {
-      return Refuse(in, TooMuch(in) + " (it unpacks to more than " +
-                            std::to_string(MaxUnpackedImageData(in.rowBytes)) + " bytes)");
+      return Refuse(in, TooMuch(in) + " (it unpacks to more than " + std::to_string(MaxUnpackedImageData(in.rowBytes)) +
+                            " bytes)");
     }
     // What follows the end of the stream is libpng's to complain of.
     if (result == Z_STREAM_END) break;

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
-#include "png/png_input.h"
 #include "image/sprite_format.h"
 #include "png/png.h"
+#include "png/png_input.h"
 
 namespace orvex {
 namespace {

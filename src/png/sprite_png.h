@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "png/png_input.h"
 #include "image/sprite_image.h"
+#include "png/png_input.h"
 
 namespace orvex {
 

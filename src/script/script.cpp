@@ -12,7 +12,7 @@ namespace {
 constexpr uint64_t kLongestScript = uint64_t{1} << 40;  // ms; keeps time sums exact
 constexpr uint32_t kDay = 86'400'000;                   // ms
 constexpr std::size_t kLongestEcho = 40;                // bytes of a bad word shown in a message
-constexpr std::ptrdiff_t kLongestNumber = 13;             // digits, enough for kLongestScript
+constexpr std::ptrdiff_t kLongestNumber = 13;           // digits, enough for kLongestScript
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Any space but the line end parts words; only blanks may lead a comment.
@@ -112,7 +112,22 @@ bool ParseKey(std::string_view name, ScriptEvent::Kind& kind, int& code) {
 }
 
 enum class Command : uint8_t {
-  Unknown, NoMouse, NoVga, Clock, Wait, Move, Click, Press, Release, Type, Close, Signal, Display, Key, Shot, View
+  Unknown,
+  NoMouse,
+  NoVga,
+  Clock,
+  Wait,
+  Move,
+  Click,
+  Press,
+  Release,
+  Type,
+  Close,
+  Signal,
+  Display,
+  Key,
+  Shot,
+  View
 };
 
 // The most frequent first.
@@ -264,8 +279,7 @@ bool ParseScriptLine(ScriptParse& p, std::string_view line, ScriptEvents& out, s
       out.AddFile(command == Command::Shot ? ScriptEvent::Shot : ScriptEvent::View, p.now, p.line, std::string(file));
       return true;
     }
-    default:
-      return bad("unknown command '" + Echo(name) + "'");
+    default: return bad("unknown command '" + Echo(name) + "'");
   }
 }
 

@@ -228,7 +228,8 @@ const ScriptEvents& ScriptReader::Refill() {
       if (parse_.now != checkedEnd_) throw ScriptReadFailed{"the script changed while it ran"};
       break;
     }
-    if (!ParseScriptLine(parse_, line, events, error)) throw ScriptReadFailed{"the script changed while it ran: " + error};
+    if (!ParseScriptLine(parse_, line, events, error))
+      throw ScriptReadFailed{"the script changed while it ran: " + error};
   }
   return events;
 }

@@ -73,7 +73,7 @@ class ScriptReader {
   std::unique_ptr<char[]> buffer_;  // kScriptBuffer bytes, left unfilled until read
   std::size_t at_ = 0, filled_ = 0;
   uint64_t bufferAt_ = 0;  // where in the file the buffer starts
-  std::string partial_;  // a line cut by the end of the buffer
+  std::string partial_;    // a line cut by the end of the buffer
   ScriptEvents events_;
   ScriptEvents kept_;
   bool keptAll_ = false, keptHandedOut_ = false;

@@ -10,11 +10,11 @@
 #include <utility>
 
 #include "machine/cp437.h"
-#include "system/fd_io.h"
-#include "system/local_clock.h"
 #include "machine/machine.h"
 #include "machine/outside_request.h"
 #include "script/script_words.h"
+#include "system/fd_io.h"
+#include "system/local_clock.h"
 
 #ifndef ORVEX_VERSION
 #define ORVEX_VERSION "unknown"
@@ -27,7 +27,8 @@ constexpr uint32_t kDay = 86'400'000;
 
 std::string Quoted(const std::string& arg) {
   bool plain = !arg.empty();
-  for (char c : arg) plain = plain && static_cast<unsigned char>(c) > 32 && std::string_view("'\"\\").find(c) == std::string_view::npos;
+  for (char c : arg)
+    plain = plain && static_cast<unsigned char>(c) > 32 && std::string_view("'\"\\").find(c) == std::string_view::npos;
   if (plain) return arg;
   std::string q = "'";
   for (char c : arg) {
@@ -139,9 +140,7 @@ void ScriptWriter::Close() {
     Line("close");
 }
 
-void ScriptWriter::SignalLine(int signal) {
-  Line("signal " + std::string(SignalWord(signal)));
-}
+void ScriptWriter::SignalLine(int signal) { Line("signal " + std::string(SignalWord(signal))); }
 
 void ScriptWriter::Signal(int signal) {
   // Taken while the window is open, as the desktop takes them.

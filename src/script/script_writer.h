@@ -90,7 +90,7 @@ class ScriptWriter {
   uint32_t clock_ = 0;    // the time of day at virtual time 0
   int x_ = -1, y_ = -1;   // the pointer and buttons last written or accepted
   uint16_t buttons_ = 0;
-  std::string text_;  // typed text not yet written, all at `written_`
+  std::string text_;       // typed text not yet written, all at `written_`
   int signals_ = 0;        // end signals taken
   int closingSignal_ = 0;  // the signal whose close is not yet taken, or 0
   bool failed_ = false;

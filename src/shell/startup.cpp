@@ -79,9 +79,7 @@ int RunProgram(Machine& m, std::vector<std::string> args, const std::function<vo
   };
   struct Forget {
     Machine& m;
-    ~Forget() {
-      m.unsavedCopy = nullptr;
-    }
+    ~Forget() { m.unsavedCopy = nullptr; }
   } forget{m};
   if (started) started(p);
   try {

@@ -31,8 +31,7 @@ bool ReadAll(int fd, std::span<uint8_t> into, std::size_t& got) {
 }
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes, std::size_t& written) {
-  if (!Repeat([&](std::size_t at) { return ::write(fd, bytes.data() + at, bytes.size() - at); }, bytes.size(),
-              written))
+  if (!Repeat([&](std::size_t at) { return ::write(fd, bytes.data() + at, bytes.size() - at); }, bytes.size(), written))
     return false;
   if (written < bytes.size()) errno = EIO;
   return written == bytes.size();

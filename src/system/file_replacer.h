@@ -55,7 +55,7 @@ class FileReplacer {
  private:
   bool Fail(int err);
   bool Refuse(const std::string& why, int err);
-  bool Undo();  // fails with errno's reason, unless a write gave one, and discards
+  bool Undo();     // fails with errno's reason, unless a write gave one, and discards
   void Discard();  // the new file goes, or the old contents come back
   bool OpenInPlace();
   bool CommitInPlace();
@@ -67,8 +67,8 @@ class FileReplacer {
   std::string error_;
   int fd_ = -1;
   bool inPlace_ = false;
-  bool failed_ = false;    // a write fell short
-  bool existing_ = false;  // the target was there when the write began
+  bool failed_ = false;       // a write fell short
+  bool existing_ = false;     // the target was there when the write began
   std::vector<uint8_t> old_;  // the contents an in-place rewrite may restore
 };
 

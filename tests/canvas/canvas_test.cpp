@@ -12,9 +12,7 @@ namespace orvex {
 namespace {
 
 struct Canvas : test::ProgramOnReplay {
-  Canvas() {
-    test::StartWorkspace(program);
-  }
+  Canvas() { test::StartWorkspace(program); }
   uint8_t At(int x, int y) { return GetPixel(program.screen(), x, y); }
   void Lay(int16_t w, int16_t h) {
     ClearCanvas(program);

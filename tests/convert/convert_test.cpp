@@ -385,7 +385,8 @@ TEST(Convert, FileSizeLimit) {
             "orvex-convert: big.TPS: cannot write big.png (File too large)\n"
             "orvex-convert: wide.png: cannot write wide.TPS (File too large)\n"
             "orvex-convert: 2 of 4 files not converted\n");
-  EXPECT_EQ(Names(dir), (std::set<std::string>{"big.TPS", "small.TPS", "wide.png", "tiny.png", "small.png", "tiny.TPS"}));
+  EXPECT_EQ(Names(dir),
+            (std::set<std::string>{"big.TPS", "small.TPS", "wide.png", "tiny.png", "small.png", "tiny.TPS"}));
   EXPECT_EQ(ReadIndexedPng(dir / "small.png").pixels, std::vector<uint8_t>(64, 4));
   EXPECT_EQ(ReadBytes(dir / "tiny.TPS"), Sprite(1, 1, {15}));
 }

@@ -7,9 +7,9 @@
 #include <set>
 #include <sstream>
 
+#include "backends/replay/replay_devices.h"
 #include "canvas/program.h"
 #include "machine/machine.h"
-#include "backends/replay/replay_devices.h"
 #include "script/script.h"
 #include "shell/startup.h"
 #include "support/forwarding_devices.h"
@@ -171,8 +171,8 @@ TEST(EditorLoop, Commands) {
        {220},
        0},
       {"EXIT cancelled: DRAW again",
-       Session().New(10, 10).Click(kDraw).Shot("hint").Click(kCircle).CellAt(2, 2).Click(kExit).RightClick()
-           .CellAt(2, 2),
+       Session().New(10, 10).Click(kDraw).Shot("hint").Click(kCircle).CellAt(2, 2).Click(kExit).RightClick().CellAt(2,
+                                                                                                                    2),
        {220, 770, 220},
        124,
        {{2, 2, 15}},

@@ -9,7 +9,6 @@
 
 namespace orvex::test {
 
-
 // A sprite file's bytes: the header words, then pixel(x, y) row by row, cut
 // or padded to `length` bytes (zero filler).
 std::string SpriteBytes(int w, int h, std::size_t length, int (*pixel)(int x, int y));

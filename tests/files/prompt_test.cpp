@@ -7,10 +7,10 @@
 #include <memory>
 #include <set>
 
+#include "backends/replay/replay_devices.h"
 #include "canvas/program.h"
 #include "files/files_harness.h"
 #include "machine/machine.h"
-#include "backends/replay/replay_devices.h"
 #include "machine/stop.h"
 #include "shell/startup.h"
 #include "ui/mouse.h"

@@ -55,7 +55,7 @@ TEST(Recovery, TheHomeFolderIsTriedWheneverTheCurrentOneGivesNoFreeName) {
     const char* name;
     Current current;
     Home home;
-    const char* keptIn;  // "cwd", "home" or none
+    const char* keptIn;   // "cwd", "home" or none
     std::string message;  // with CWD and HOME for the folders
   };
   const std::string taken = "RECOVER1.TPS to RECOVER99.TPS are taken";
@@ -78,7 +78,7 @@ TEST(Recovery, TheHomeFolderIsTriedWheneverTheCurrentOneGivesNoFreeName) {
     if (c.home == Writable) fs::create_directories(home);
     if (c.current == AllTaken)
       for (int n = 1; n <= 99; ++n) std::ofstream(cwd / ("RECOVER" + std::to_string(n) + ".TPS")) << "old";
-    std::optional<fs::path> homeVar = c.home == Unset ? std::nullopt
+    std::optional<fs::path> homeVar = c.home == Unset           ? std::nullopt
                                       : c.home == SameAsCurrent ? std::optional<fs::path>(cwd)
                                                                 : std::optional<fs::path>(home);
     std::string line;

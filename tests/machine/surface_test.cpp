@@ -79,10 +79,12 @@ TEST(Clipping, NothingIsWrittenOutsideTheScreen) {
       {"line across", [](GraphicsSurface& s) { Line(s, -50, 10, 400, 10); }, 320},
       {"line far away", [](GraphicsSurface& s) { Line(s, INT_MIN, INT_MIN, INT_MAX, INT_MIN); }, 0},
       {"diagonal from far outside", [](GraphicsSurface& s) { Line(s, -100000, -100000, 100000, 100000); }, 200},
-      {"pixels on each side", [](GraphicsSurface& s) {
+      {"pixels on each side",
+       [](GraphicsSurface& s) {
          for (int x : {-1, 0, 319, 320})
            for (int y : {-1, 0, 199, 200}) PutPixel(s, x, y, 9);
-       }, 4},
+       },
+       4},
       {"huge ellipse", [](GraphicsSurface& s) { FillEllipse(s, 160, 100, 30000, 30000); }, 64000},
       {"ellipse off the corner", [](GraphicsSurface& s) { FillEllipse(s, -5, -5, 10, 10); }, 0},
       {"framed box around the screen", [](GraphicsSurface& s) { Bar3D(s, -1, -1, 320, 200, 0, TopOn); }, 64000},
@@ -107,9 +109,10 @@ TEST(Clipping, NothingIsWrittenOutsideTheScreen) {
 TEST(Clipping, LinesInAViewportKeepTheirPointsThatMayShow) {
   struct Case {
     int x1, y1, x2, y2;
-  } cases[] = {{5, 5, 40, 5},      {40, 5, 5, 5},     {-20, 10, 200, 10},  {10, -30, 10, 300},  {0, 0, 0, 0},
-               {-5, -5, -5, -5},   {90, 60, 95, 60},  {3, 70, 3, -70},     {-9, -9, 120, 77},   {100, 2, -50, 40},
-               {-100000, 7, 100000, 7}, {12, 100000, 12, -100000}, {0, 59, 319, 59}, {200, 100, 400, 100}};
+  } cases[] = {{5, 5, 40, 5},     {40, 5, 5, 5},       {-20, 10, 200, 10},      {10, -30, 10, 300},
+               {0, 0, 0, 0},      {-5, -5, -5, -5},    {90, 60, 95, 60},        {3, 70, 3, -70},
+               {-9, -9, 120, 77}, {100, 2, -50, 40},   {-100000, 7, 100000, 7}, {12, 100000, 12, -100000},
+               {0, 59, 319, 59},  {200, 100, 400, 100}};
   for (bool clip : {true, false}) {
     for (const Case& c : cases) {
       GraphicsSurface drawn = Ready(), plotted = Ready();
@@ -129,8 +132,8 @@ TEST(Clipping, LinesInAViewportKeepTheirPointsThatMayShow) {
         if (x < -400 || x > 400 || y < -400 || y > 400) continue;  // cannot show
         PutPixel(plotted, static_cast<int>(x), static_cast<int>(y), 9);
       }
-      EXPECT_TRUE(drawn.pixels == plotted.pixels) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2
-                                                  << (clip ? " clipped" : " unclipped");
+      EXPECT_TRUE(drawn.pixels == plotted.pixels)
+          << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2 << (clip ? " clipped" : " unclipped");
     }
   }
 }
@@ -183,8 +186,8 @@ TEST(Primitives, FilledEllipseHasItsOutlineOnTheExtremes) {
 TEST(Primitives, FilledEllipseIsClosedByItsOutlineAtEveryRadius) {
   struct Radii {
     int rx, ry;
-  } cases[] = {{20, 10}, {10, 20}, {0, 0}, {1, 1}, {2, 1}, {1, 2}, {3, 3}, {7, 7}, {12, 5}, {0, 6},
-               {6, 0}, {40, 1}, {1, 40}, {60, 3}, {3, 60}, {150, 90}, {25, 24}, {-20, -10}};
+  } cases[] = {{20, 10}, {10, 20}, {0, 0},  {1, 1},  {2, 1},  {1, 2},  {3, 3},    {7, 7},   {12, 5},
+               {0, 6},   {6, 0},   {40, 1}, {1, 40}, {60, 3}, {3, 60}, {150, 90}, {25, 24}, {-20, -10}};
   const int cx = 160, cy = 100, fill = 64, edge = 47;
   for (const Radii& r : cases) {
     GraphicsSurface s = Ready();

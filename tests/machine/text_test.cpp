@@ -58,8 +58,8 @@ TEST(Text, JustificationPutsTheAnchorOnTheTextsEdgesOrCentre) {
   struct Case {
     int font, size;
     const char* text;
-  } fonts[] = {{SmallFont, 4, "HOH"},   {SmallFont, 2, "HOH"},      {TriplexFont, 3, "HOH"},
-               {TriplexFont, 1, "HOH"}, {SansSerifFont, 4, "HOH"},  {GothicFont, 2, "HOH"},
+  } fonts[] = {{SmallFont, 4, "HOH"},        {SmallFont, 2, "HOH"},       {TriplexFont, 3, "HOH"},
+               {TriplexFont, 1, "HOH"},      {SansSerifFont, 4, "HOH"},   {GothicFont, 2, "HOH"},
                {DefaultFont, 1, "\xDB\xDB"}, {DefaultFont, 2, "\xDB\xDB"}};
   struct Anchor {
     int h, v;
@@ -86,21 +86,13 @@ TEST(Text, JustificationPutsTheAnchorOnTheTextsEdgesOrCentre) {
           EXPECT_GE(b.x1, x) << what;
           EXPECT_LE(b.x1, x + bearing) << what;
           break;
-        case RightText:
-          EXPECT_EQ(b.x2, x) << what;
-          break;
-        default:
-          EXPECT_LE(std::abs(b.x1 + b.x2 - 2 * x), 2) << what;
+        case RightText: EXPECT_EQ(b.x2, x) << what; break;
+        default: EXPECT_LE(std::abs(b.x1 + b.x2 - 2 * x), 2) << what;
       }
       switch (a.v) {
-        case TopText:
-          EXPECT_EQ(b.y1, y) << what;
-          break;
-        case BottomText:
-          EXPECT_EQ(b.y2, y) << what;
-          break;
-        default:
-          EXPECT_LE(std::abs(b.y1 + b.y2 - 2 * y), 1) << what;
+        case TopText: EXPECT_EQ(b.y1, y) << what; break;
+        case BottomText: EXPECT_EQ(b.y2, y) << what; break;
+        default: EXPECT_LE(std::abs(b.y1 + b.y2 - 2 * y), 1) << what;
       }
       EXPECT_EQ(b.x2 - b.x1 + 1, width) << what;
       EXPECT_EQ(b.y2 - b.y1 + 1, height) << what;
@@ -160,8 +152,8 @@ TEST(Text, OnlyTheGlyphsOwnPixelsChange) {
 TEST(Text, FarOffScreenWritesNothing) {
   struct Pos {
     int x, y;
-  } places[] = {{INT_MIN, 100}, {INT_MAX, 100}, {160, INT_MIN}, {160, INT_MAX},
-                {INT_MAX, INT_MAX}, {-100000, 50}, {100000, 50}, {160, -100000}, {160, 100000}};
+  } places[] = {{INT_MIN, 100}, {INT_MAX, 100}, {160, INT_MIN}, {160, INT_MAX}, {INT_MAX, INT_MAX},
+                {-100000, 50},  {100000, 50},   {160, -100000}, {160, 100000}};
   std::string longText(2000, 'W');
   for (int font : {DefaultFont, TriplexFont, SmallFont, SansSerifFont, GothicFont})
     for (int size : {1, 4, 10})
@@ -204,8 +196,7 @@ TEST(CharCell, FillsTheWholeCellAndClipsToTheScreen) {
       for (int x = 0; x < kScreenWidth; ++x) {
         long dx = long{x} - c.x, dy = long{y} - c.y;
         int want = 7;
-        if (dx >= 0 && dx < 8 && dy >= 0 && dy < 8)
-          want = (rows[static_cast<std::size_t>(dy)] & (0x80 >> dx)) ? 15 : 4;
+        if (dx >= 0 && dx < 8 && dy >= 0 && dy < 8) want = (rows[static_cast<std::size_t>(dy)] & (0x80 >> dx)) ? 15 : 4;
         ASSERT_EQ(ScreenPixel(s, x, y), want) << "cell at " << c.x << "," << c.y << ", pixel " << x << "," << y;
       }
   }
@@ -228,11 +219,11 @@ bool Inside(const Box& b, int x1, int y1, int x2, int y2) {
 
 TEST(TextFit, MessagePanelLinesStayInThePanelAndApart) {
   const char* pairs[][2] = {
-      {"Choose NEW", "or LOAD"},     {"Click to", "set pixel"},    {"Click in", "area to fill"},
-      {"Click on", "endpoints"},     {"Click center", "and edge"}, {"Click on", "opp. corners"},
-      {"Click to", "accept size"},   {"Save current", "sprite?"},  {"Save as", "HHHHHHHHH?"},
-      {"Error!", "Retry?"},          {"U-D(Flip) or", "L-R(Flop)?"}, {"FILE NOT", "FOUND!"},
-      {"READING", "ERROR!"},         {"WRITING", "ERROR!"},
+      {"Choose NEW", "or LOAD"},   {"Click to", "set pixel"},      {"Click in", "area to fill"},
+      {"Click on", "endpoints"},   {"Click center", "and edge"},   {"Click on", "opp. corners"},
+      {"Click to", "accept size"}, {"Save current", "sprite?"},    {"Save as", "HHHHHHHHH?"},
+      {"Error!", "Retry?"},        {"U-D(Flip) or", "L-R(Flop)?"}, {"FILE NOT", "FOUND!"},
+      {"READING", "ERROR!"},       {"WRITING", "ERROR!"},
   };
   for (const auto& pair : pairs) {
     Box first = InkOf(Placed{SmallFont, 4, CenterText, CenterText, 280, 88, pair[0]});
@@ -251,8 +242,8 @@ TEST(TextFit, SaveAsFitsThePanelWithAnyNineCharactersOfAName) {
   Box first = InkOf(Placed{SmallFont, 4, CenterText, CenterText, 280, 88, "Save as"});
   for (const std::string& name : names) {
     Box second = InkOf(Placed{SmallFont, 4, CenterText, CenterText, 280, 97, name + "?"});
-    ASSERT_TRUE(Inside(second, 246, 83, 315, 107)) << "code " << int{static_cast<unsigned char>(name[0])} << ": "
-                                                   << Where(second);
+    ASSERT_TRUE(Inside(second, 246, 83, 315, 107))
+        << "code " << int{static_cast<unsigned char>(name[0])} << ": " << Where(second);
     ASSERT_LT(first.y2, second.y1) << name;
   }
 }
@@ -264,7 +255,18 @@ TEST(TextFit, EveryCharacterOfANameShowsInTheMessagePanel) {
     Box b = InkOf(Placed{SmallFont, 4, CenterText, CenterText, 280, 97, std::string(1, static_cast<char>(code))});
     EXPECT_FALSE(b.Empty()) << "code " << code << " draws nothing";
   }
-  for (const char* pair : {"\x82" "e", "\x8E" "A", "\xA4" "n", "\x81" "u", "\x87" "c", "\x99" "O"}) {
+  for (const char* pair : {"\x82"
+                           "e",
+                           "\x8E"
+                           "A",
+                           "\xA4"
+                           "n",
+                           "\x81"
+                           "u",
+                           "\x87"
+                           "c",
+                           "\x99"
+                           "O"}) {
     GraphicsSurface a = Ready(), b = Ready();
     Draw(a, SmallFont, 4, LeftText, TopText, 100, 100, std::string(1, pair[0]));
     Draw(b, SmallFont, 4, LeftText, TopText, 100, 100, std::string(1, pair[1]));
@@ -311,8 +313,10 @@ TEST(TextFit, LabelsAndHeadingsFitTheirPlaces) {
   const char* buttons[] = {"EXIT", "LOAD", "SAVE", "NEW", "DRAW", "FILL", "LINE", "CIRCLE", "RECT", "FLIP"};
   for (const char* label : buttons)
     for (int k = 0; k < 5; ++k) {
-      cases.push_back({{SmallFont, 2, CenterText, CenterText, 261, 139 + 13 * k, label}, 246, 135 + 13 * k, 278, 144 + 13 * k});
-      cases.push_back({{SmallFont, 2, CenterText, CenterText, 298, 139 + 13 * k, label}, 283, 135 + 13 * k, 315, 144 + 13 * k});
+      cases.push_back(
+          {{SmallFont, 2, CenterText, CenterText, 261, 139 + 13 * k, label}, 246, 135 + 13 * k, 278, 144 + 13 * k});
+      cases.push_back(
+          {{SmallFont, 2, CenterText, CenterText, 298, 139 + 13 * k, label}, 283, 135 + 13 * k, 315, 144 + 13 * k});
     }
   for (const Case& c : cases) {
     Box b = InkOf(c.text);

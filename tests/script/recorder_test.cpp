@@ -1,6 +1,6 @@
 #include <fcntl.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "script/script.h"
 #include "script/recorder.h"
+#include "script/script.h"
 #include "script/script_writer.h"
 #include "support/replay_harness.h"
 
@@ -74,8 +74,8 @@ TEST(Recorder, WritesWhatArrivedDuringEachCallAsTheLinesThatGiveItAgain) {
   std::filesystem::path file = test::TempDir("recorder") / "session.txt";
   HandDevices hand;
   {
-    ScriptWriter writer(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), file.string(), {},
-                        stderr, 0);
+    ScriptWriter writer(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), file.string(), {}, stderr,
+                        0);
     Recorder recorder(hand, writer);
     Machine m(recorder);
     Registers read{};
@@ -88,7 +88,7 @@ TEST(Recorder, WritesWhatArrivedDuringEachCallAsTheLinesThatGiveItAgain) {
     EXPECT_TRUE(recorder.KeyPressed(m));  // at 0, then 1
     EXPECT_EQ(recorder.ReadKey(m), 'a');
     hand.during = [](Machine& mm) { KeyboardPush(mm.keys, 13); };
-    EXPECT_EQ(recorder.ReadKey(m), 0);     // the extended key's first code
+    EXPECT_EQ(recorder.ReadKey(m), 0);  // the extended key's first code
     EXPECT_EQ(recorder.ReadKey(m), 72);
     EXPECT_EQ(recorder.ReadKey(m), 13);
     hand.during = [](Machine& mm) { KeyboardPush(mm.keys, 'b'); };
@@ -126,10 +126,10 @@ TEST(Recorder, WritesWhatArrivedDuringEachCallAsTheLinesThatGiveItAgain) {
   std::vector<Event> read;
   for (const ScriptEvent& e : script.events) read.emplace_back(e.kind, e.a, e.b, e.time);
   const std::vector<Event> written = {
-      {ScriptEvent::Key, 'a', 0, 0},        {ScriptEvent::ExtendedKey, 72, 0, 0}, {ScriptEvent::Key, 13, 0, 1},
-      {ScriptEvent::Key, 'b', 0, 1},        {ScriptEvent::Key, 'c', 0, 1},        {ScriptEvent::Move, 21, 21, 1},
-      {ScriptEvent::Press, 0, 0, 2},        {ScriptEvent::Release, 0, 0, 12},     {ScriptEvent::Break, 0, 0, 12},
-      {ScriptEvent::Close, 0, 0, 13},       {ScriptEvent::Signal, SIGTERM, 0, 13},
+      {ScriptEvent::Key, 'a', 0, 0},  {ScriptEvent::ExtendedKey, 72, 0, 0},  {ScriptEvent::Key, 13, 0, 1},
+      {ScriptEvent::Key, 'b', 0, 1},  {ScriptEvent::Key, 'c', 0, 1},         {ScriptEvent::Move, 21, 21, 1},
+      {ScriptEvent::Press, 0, 0, 2},  {ScriptEvent::Release, 0, 0, 12},      {ScriptEvent::Break, 0, 0, 12},
+      {ScriptEvent::Close, 0, 0, 13}, {ScriptEvent::Signal, SIGTERM, 0, 13},
   };
   EXPECT_EQ(read, written);
 }
@@ -139,8 +139,8 @@ TEST(Recorder, WritesWhatArrivedDuringEachCallAsTheLinesThatGiveItAgain) {
 TEST(Recorder, EveryTypedCharacterReadsBackAsItsOwnKey) {
   std::filesystem::path file = test::TempDir("recorder") / "typed.txt";
   {
-    ScriptWriter writer(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), file.string(), {},
-                        stderr, 0);
+    ScriptWriter writer(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), file.string(), {}, stderr,
+                        0);
     for (int code = 32; code < 256; ++code) writer.Key(static_cast<uint8_t>(code));
     writer.End(0);
   }

@@ -15,14 +15,8 @@ TEST(ReadOptions, OnlyAnExactFirstSwitchSilences) {
     std::vector<std::string> args;
     bool soundOn;
   } cases[] = {
-      {{}, true},
-      {{"-s"}, false},
-      {{"-S"}, false},
-      {{"-s", "more", "words"}, false},
-      {{"word", "-s"}, true},
-      {{"-silent"}, true},
-      {{"/s"}, true},
-      {{""}, true},
+      {{}, true},          {{"-s"}, false}, {{"-S"}, false}, {{"-s", "more", "words"}, false}, {{"word", "-s"}, true},
+      {{"-silent"}, true}, {{"/s"}, true},  {{""}, true},
   };
   for (const Case& c : cases) {
     test::ProgramOnReplay r;

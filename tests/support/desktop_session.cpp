@@ -25,7 +25,6 @@
 namespace orvex::test {
 namespace {
 
-
 // The server of `display` takes connections (a socket may be a dead one's).
 bool Accepts(const std::string& display) {
   Display* d = XOpenDisplay(display.c_str());
@@ -272,7 +271,8 @@ std::vector<int> DesktopSession::Screenshot() {
       const char* c = rgb.data() + (static_cast<std::size_t>(p.y) * w + p.x) * 3;
       for (int i = 0; i < 256; ++i) {
         const Rgb& d = kDefaultPalette[static_cast<std::size_t>(i)];
-        if (d.r == static_cast<uint8_t>(c[0]) && d.g == static_cast<uint8_t>(c[1]) && d.b == static_cast<uint8_t>(c[2])) {
+        if (d.r == static_cast<uint8_t>(c[0]) && d.g == static_cast<uint8_t>(c[1]) &&
+            d.b == static_cast<uint8_t>(c[2])) {
           pixels[static_cast<std::size_t>(y * kScreenWidth + x)] = i;
           break;
         }

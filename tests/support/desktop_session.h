@@ -52,8 +52,8 @@ struct SessionLimits {
 // program's 1-based screen pixels.
 class DesktopSession {
  public:
-  DesktopSession(const VirtualDisplay& display, const std::filesystem::path& dir,
-                 const std::vector<std::string>& args, SessionLimits limits = {});
+  DesktopSession(const VirtualDisplay& display, const std::filesystem::path& dir, const std::vector<std::string>& args,
+                 SessionLimits limits = {});
   ~DesktopSession();  // kills a program still running
   DesktopSession(const DesktopSession&) = delete;
   DesktopSession& operator=(const DesktopSession&) = delete;
@@ -81,7 +81,6 @@ class DesktopSession {
   bool Xdotool(const std::string& args);
 
  private:
-
   const VirtualDisplay& display_;
   std::filesystem::path dir_;
   pid_t pid_ = -1;

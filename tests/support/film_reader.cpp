@@ -27,7 +27,8 @@ Decoded DecodeFilm(const std::filesystem::path& file) {
     for (int y = 0; y < d.Height; ++y)
       for (int x = 0; x < d.Width; ++x) {
         int code = image.RasterBits[static_cast<std::size_t>(y * d.Width + x)];
-        if (code != gcb.TransparentColor) canvas[static_cast<std::size_t>((d.Top + y) * film.width + d.Left + x)] = static_cast<uint8_t>(code);
+        if (code != gcb.TransparentColor)
+          canvas[static_cast<std::size_t>((d.Top + y) * film.width + d.Left + x)] = static_cast<uint8_t>(code);
       }
     film.frames.push_back({film.length, canvas});
     film.length += static_cast<uint64_t>(gcb.DelayTime);

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "machine/devices.h"
 #include "backends/replay/replay_devices.h"
+#include "machine/devices.h"
 
 namespace orvex::test {
 

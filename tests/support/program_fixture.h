@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
+#include "backends/replay/replay_devices.h"
 #include "canvas/program.h"
 #include "machine/machine.h"
-#include "backends/replay/replay_devices.h"
 #include "script/script.h"
 #include "shell/startup.h"
 #include "ui/mouse.h"

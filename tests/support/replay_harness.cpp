@@ -31,8 +31,9 @@ struct RunDirectories {
     std::error_code ignored;
     for (const auto& d : dirs) {
       for (const auto& e : std::filesystem::recursive_directory_iterator(d, ignored))
-        if (e.is_directory(ignored)) std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
-                                                                   std::filesystem::perm_options::add, ignored);
+        if (e.is_directory(ignored))
+          std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                       ignored);
       std::filesystem::remove_all(d, ignored);
     }
   }

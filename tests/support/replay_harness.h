@@ -69,8 +69,6 @@ std::string ReadBytes(const std::filesystem::path& file);
 // directories are.
 std::filesystem::path TempDir(const std::string& name);
 
-
-
 // Reads a shot back. Fails the calling test unless the file is a 320 x 200
 // 8-bit indexed PNG with the default palette.
 ScreenImage ReadShot(const std::filesystem::path& file);

@@ -29,28 +29,19 @@ inline std::ostream& operator<<(std::ostream& out, const Plot& p) {
 // first drawing colour), '?' anything else.
 inline int ColourOf(char c) {
   switch (c) {
-    case '#':
-      return 4;
-    case '+':
-      return 2;
-    case 'o':
-      return 15;
-    default:
-      return 0;
+    case '#': return 4;
+    case '+': return 2;
+    case 'o': return 15;
+    default: return 0;
   }
 }
 inline char CharOf(int colour) {
   switch (colour) {
-    case 0:
-      return '.';
-    case 4:
-      return '#';
-    case 2:
-      return '+';
-    case 15:
-      return 'o';
-    default:
-      return '?';
+    case 0: return '.';
+    case 4: return '#';
+    case 2: return '+';
+    case 15: return 'o';
+    default: return '?';
   }
 }
 

@@ -32,9 +32,7 @@ struct Panel : test::ProgramOnReplay {
   }
 };
 
-std::filesystem::path ShotDir() {
-  return test::TempDir("panel");
-}
+std::filesystem::path ShotDir() { return test::TempDir("panel"); }
 
 TEST(WaitForChoice, AnswersByButtonAndPositionOnly) {
   struct Case {

@@ -12,9 +12,7 @@ namespace orvex {
 namespace {
 
 struct Workspace : test::ProgramOnReplay {
-  Workspace() {
-    test::StartWorkspace(program);
-  }
+  Workspace() { test::StartWorkspace(program); }
   uint8_t At(int x, int y) { return GetPixel(program.screen(), x, y); }
 };
 
@@ -137,8 +135,7 @@ TEST(ClickedIn, TheLoopsLookUpNamesTheOneRegionClicked) {
   for (uint16_t y : ys)
     for (uint16_t x : xs) {
       uint16_t under = HitRegion(x, y);
-      for (uint16_t r = 0; r <= 43; ++r)
-        ASSERT_EQ(test::InRegion(r, x, y), under == r) << r << " at " << x << "," << y;
+      for (uint16_t r = 0; r <= 43; ++r) ASSERT_EQ(test::InRegion(r, x, y), under == r) << r << " at " << x << "," << y;
       for (uint16_t buttons = 0; buttons <= 3; ++buttons)
         ASSERT_EQ(ClickedIn(x, y, buttons), buttons == 1 ? under : kNoRegion) << x << "," << y;
     }

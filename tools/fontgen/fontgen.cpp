@@ -9,13 +9,13 @@
 
 #include <zlib.h>
 
+#include <iconv.h>
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iconv.h>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -108,7 +108,9 @@ std::vector<Glyph> ReadHershey(const std::string& path) {
   return glyphs;
 }
 
-const Glyph& GlyphOf(const std::vector<Glyph>& glyphs, char c) { return glyphs[static_cast<std::size_t>(c - kFirstCode)]; }
+const Glyph& GlyphOf(const std::vector<Glyph>& glyphs, char c) {
+  return glyphs[static_cast<std::size_t>(c - kFirstCode)];
+}
 
 struct Extent {
   int top = 1000, bottom = -1000;
@@ -130,7 +132,7 @@ struct StrokeFontChoice {
   const char* name;      // four-letter font name
   int scaleNum, scaleDen;
   int widthNum, widthDen;
-  bool gridFitted;       // drawn from the pixel-drawn glyphs at their sizes
+  bool gridFitted;  // drawn from the pixel-drawn glyphs at their sizes
 };
 
 // Pixels per font unit at the design size; the Hershey capitals are 21
@@ -150,14 +152,14 @@ constexpr StrokeFontChoice kStrokeFonts[] = {
 // ---------------------------------------------------------------------------
 // The pixel-drawn small font
 
-constexpr int kPixelUnits = 3;     // font units a pixel at the size a glyph is drawn for
+constexpr int kPixelUnits = 3;       // font units a pixel at the size a glyph is drawn for
 constexpr int kPixelLastCode = 255;  // the pixel-drawn glyphs cover all of code page 437 from 32
-constexpr int kPixelMaxWidth = 6;  // columns of the widest glyph
+constexpr int kPixelMaxWidth = 6;    // columns of the widest glyph
 
 using PixelGlyph = std::vector<std::string>;  // rows of '.' and '#'
 
 struct PixelFont {
-  int size = 0;  // the text size it is drawn for
+  int size = 0;            // the text size it is drawn for
   int rows = 0, base = 0;  // rows a glyph, and of them above the base line
   std::map<int, PixelGlyph> glyphs;
 };
@@ -454,8 +456,8 @@ std::array<char32_t, 256> Cp437ToUnicode() {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<std::size_t>(-1) || outLeft != 4)
       Fail("iconv cannot convert IBM437 code " + std::to_string(code));
-    map[static_cast<std::size_t>(code)] = static_cast<char32_t>(outBytes[0] | (outBytes[1] << 8) |
-                                                                 (outBytes[2] << 16) | (outBytes[3] << 24));
+    map[static_cast<std::size_t>(code)] =
+        static_cast<char32_t>(outBytes[0] | (outBytes[1] << 8) | (outBytes[2] << 16) | (outBytes[3] << 24));
   }
   iconv_close(cd);
   map[127] = U'\u2302';  // the PC shows a house where iconv keeps DEL
@@ -568,8 +570,8 @@ void WritePcFont(std::ostream& out, const std::array<Bitmap, 256>& pc, const std
   char buf[128];
   for (std::size_t code = 0; code < 256; ++code) {
     const Bitmap& b = pc[code];
-    std::snprintf(buf, sizeof buf, "  {{0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X}},  // %zu\n", b[0],
-                  b[1], b[2], b[3], b[4], b[5], b[6], b[7], code);
+    std::snprintf(buf, sizeof buf, "  {{0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X, 0x%02X}},  // %zu\n",
+                  b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], code);
     out << buf;
   }
   out << "}};\n\n";

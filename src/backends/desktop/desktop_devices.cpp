@@ -16,11 +16,11 @@
 #include "backends/desktop/full_screen.h"
 #include "backends/desktop/keymap.h"
 #include "backends/desktop/probe.h"
-#include "system/local_clock.h"
 #include "machine/machine.h"
 #include "machine/outside_request.h"
 #include "machine/palette.h"
 #include "machine/stop.h"
+#include "system/local_clock.h"
 
 namespace orvex {
 
@@ -243,9 +243,7 @@ bool DesktopDevices::Handle(Machine& m, const SDL_Event& e) {
           shown_.reset();
           warpEcho_.reset();
           break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          ReleaseLostButtons(m);
-          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: ReleaseLostButtons(m); break;
         case SDL_WINDOWEVENT_ENTER:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           if (warpOnShow_) WarpToPointer(m);
@@ -255,13 +253,10 @@ bool DesktopDevices::Handle(Machine& m, const SDL_Event& e) {
           presenter_->Invalidate();
           shown_.reset();
           break;
-        default:
-          break;
+        default: break;
       }
       break;
-    case SDL_MOUSEMOTION:
-      PointerAt(m, e.motion.x, e.motion.y);
-      break;
+    case SDL_MOUSEMOTION: PointerAt(m, e.motion.x, e.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       PointerAt(m, e.button.x, e.button.y);
@@ -276,17 +271,10 @@ bool DesktopDevices::Handle(Machine& m, const SDL_Event& e) {
       poll_.Changed();
       return true;
     }
-    case SDL_KEYDOWN:
-      Key(m, e.key);
-      break;
-    case SDL_KEYUP:
-      suppressText_ = false;
-      break;
-    case SDL_TEXTINPUT:
-      Text(m, e.text.text);
-      break;
-    default:
-      break;
+    case SDL_KEYDOWN: Key(m, e.key); break;
+    case SDL_KEYUP: suppressText_ = false; break;
+    case SDL_TEXTINPUT: Text(m, e.text.text); break;
+    default: break;
   }
   return false;
 }
@@ -345,8 +333,7 @@ void DesktopDevices::Key(Machine& m, const SDL_KeyboardEvent& key) {
     case KeyAction::FullScreen:
       if (key.repeat == 0) ToggleFullScreen();
       break;
-    case KeyAction::None:
-      break;
+    case KeyAction::None: break;
   }
 }
 

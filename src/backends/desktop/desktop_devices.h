@@ -20,7 +20,6 @@ struct SDL_Window;
 union SDL_Event;
 struct SDL_KeyboardEvent;
 
-
 namespace orvex {
 
 // The devices of a desktop: a window with the screen, the pointer and the
@@ -103,7 +102,6 @@ class DesktopDevices final : public Devices {
   // Sleeps until an input or window event and handles it, presenting what
   // is pending first; returns at once where no window can bring input.
   void WaitForInput(Machine& m);
-
 
   bool videoUp_ = false;
   SDL_Window* window_ = nullptr;

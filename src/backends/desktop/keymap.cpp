@@ -67,16 +67,11 @@ KeyAction MapKeyDown(int keycode, int scancode, KeyMods mods) {
 
   switch (keycode) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return Code(mods.ctrl ? 10 : 13);
-    case SDLK_BACKSPACE:
-      return Code(mods.ctrl ? 127 : 8);
-    case SDLK_ESCAPE:
-      return Code(27);
-    case SDLK_TAB:
-      return mods.shift ? Extended(15) : Code(9);
-    default:
-      break;
+    case SDLK_KP_ENTER: return Code(mods.ctrl ? 10 : 13);
+    case SDLK_BACKSPACE: return Code(mods.ctrl ? 127 : 8);
+    case SDLK_ESCAPE: return Code(27);
+    case SDLK_TAB: return mods.shift ? Extended(15) : Code(9);
+    default: break;
   }
 
   bool letter = keycode >= SDLK_a && keycode <= SDLK_z;

@@ -1,7 +1,7 @@
 #include "backends/desktop/outside_end.h"
 
-#include "system/fd_io.h"
 #include "machine/outside_request.h"
+#include "system/fd_io.h"
 
 // After our headers: its macros (None) would break them.
 #include <X11/Xlib.h>
@@ -10,8 +10,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace orvex {

@@ -50,8 +50,8 @@ class WindowPresenter {
   SharpScaler scaler_;
   Layout layout_;
   Palette32 palette_;
-  ScreenImage shown_{};               // the picture the window shows
-  std::vector<uint32_t> row_;         // a row on its way to a frame that is not XRGB
+  ScreenImage shown_{};        // the picture the window shows
+  std::vector<uint32_t> row_;  // a row on its way to a frame that is not XRGB
   // Runs of output rows to send. Each changed screen row touches one run
   // of output rows, next to that of its neighbour, so there are at most
   // half as many runs as screen rows; any more would join the last.

@@ -12,7 +12,7 @@
 namespace orvex {
 namespace {
 
-constexpr double kTickMs = 20;  // film time between two pictures
+constexpr double kTickMs = 20;    // film time between two pictures
 constexpr int kMaxDelay = 65535;  // hundredths in one frame's delay field
 constexpr std::size_t kOutputBuffer = std::size_t{1} << 16;
 
@@ -67,11 +67,10 @@ bool Film::Open(const std::string& file, Options options, std::string& error) {
   }
   EGifSetGifVersion(gif_, true);
   GifColorType colours[256];
-  for (std::size_t i = 0; i < 256; ++i)
-    colours[i] = {kDefaultPalette[i].r, kDefaultPalette[i].g, kDefaultPalette[i].b};
+  for (std::size_t i = 0; i < 256; ++i) colours[i] = {kDefaultPalette[i].r, kDefaultPalette[i].g, kDefaultPalette[i].b};
   ColorMapObject* map = GifMakeMapObject(256, colours);
-  bool ok = map != nullptr && EGifPutScreenDesc(gif_, kScreenWidth * options_.scale, kScreenHeight * options_.scale,
-                                                8, 0, map) == GIF_OK;
+  bool ok = map != nullptr &&
+            EGifPutScreenDesc(gif_, kScreenWidth * options_.scale, kScreenHeight * options_.scale, 8, 0, map) == GIF_OK;
   GifFreeMapObject(map);
   // Played over and over, as such films are shown on a page.
   static const GifByteType netscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
@@ -95,8 +94,8 @@ uint64_t Film::TickOf(uint64_t ms) const {
 void Film::Observe(const Machine& m, uint64_t ms) {
   if (gif_ == nullptr || failed_) return;
   const MouseDriver& d = m.mouse;
-  Key key{m.screen.generation, PointerColumn(d), PointerRow(d), d.hotX, d.hotY, PointerVisible(d),
-          d.screenMask, d.cursorMask};
+  Key key{m.screen.generation, PointerColumn(d), PointerRow(d), d.hotX, d.hotY,
+          PointerVisible(d),   d.screenMask,     d.cursorMask};
   if (started_ && key == key_) return;
   key_ = key;
   ScreenImage now;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "system/file_replacer.h"
 #include "machine/view.h"
+#include "system/file_replacer.h"
 
 struct GifFileType;
 
@@ -26,8 +26,8 @@ struct Machine;
 class Film {
  public:
   struct Options {
-    int scale = 1;      // each screen pixel as scale x scale
-    double speed = 1;   // film time = virtual time / speed
+    int scale = 1;     // each screen pixel as scale x scale
+    double speed = 1;  // film time = virtual time / speed
   };
 
   ~Film();
@@ -65,10 +65,10 @@ class Film {
 
   bool started_ = false;
   Key key_;
-  ScreenImage current_{};   // the picture since currentMs_
+  ScreenImage current_{};  // the picture since currentMs_
   uint64_t currentMs_ = 0;
-  ScreenImage written_{};   // what the viewer shows once every frame so far is drawn
-  ScreenImage pending_{};   // the frame not yet written: its delay is not known yet
+  ScreenImage written_{};  // what the viewer shows once every frame so far is drawn
+  ScreenImage pending_{};  // the frame not yet written: its delay is not known yet
   uint64_t pendingTick_ = 0;
   bool havePending_ = false;
   uint64_t hundredthsWritten_ = 0;

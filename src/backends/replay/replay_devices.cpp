@@ -4,9 +4,9 @@
 
 #include "machine/machine.h"
 #include "machine/outside_request.h"
+#include "machine/stop.h"
 #include "png/png.h"
 #include "script/script_reader.h"
-#include "machine/stop.h"
 
 namespace orvex {
 
@@ -17,27 +17,15 @@ void ReplayDevices::LogEvent(const std::string& text) {
 void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
   ++applied_;
   switch (e.kind) {
-    case ScriptEvent::Move:
-      MouseDeviceMoveTo(m.mouse, 2 * e.a - 1, e.b - 1);
-      break;
+    case ScriptEvent::Move: MouseDeviceMoveTo(m.mouse, 2 * e.a - 1, e.b - 1); break;
     case ScriptEvent::Press:
-    case ScriptEvent::Release:
-      MouseDeviceButton(m.mouse, e.a, e.kind == ScriptEvent::Press);
-      break;
+    case ScriptEvent::Release: MouseDeviceButton(m.mouse, e.a, e.kind == ScriptEvent::Press); break;
     case ScriptEvent::Key:
-    case ScriptEvent::ExtendedKey:
-      Typed(m, e);
-      break;
-    case ScriptEvent::Break:
-      m.keys.breakPending = true;
-      break;
-    case ScriptEvent::Close:
-      closePending_ = true;
-      break;
+    case ScriptEvent::ExtendedKey: Typed(m, e); break;
+    case ScriptEvent::Break: m.keys.breakPending = true; break;
+    case ScriptEvent::Close: closePending_ = true; break;
     case ScriptEvent::Signal:
-    case ScriptEvent::DisplayGone:
-      Outside(m, e);
-      break;
+    case ScriptEvent::DisplayGone: Outside(m, e); break;
     case ScriptEvent::Shot:
     case ScriptEvent::View: {
       ScreenImage image;

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "machine/devices.h"
 #include "backends/replay/film.h"
+#include "machine/devices.h"
 #include "script/script.h"
 
 namespace orvex {

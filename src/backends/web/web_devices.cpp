@@ -116,11 +116,8 @@ bool WebDevices::Drain(Machine& m, bool reading) {
           poll_.Changed();
         }
         break;
-      case kShow:
-        Present(m);
-        break;
-      default:
-        break;
+      case kShow: Present(m); break;
+      default: break;
     }
   }
   return false;

@@ -82,9 +82,9 @@ class WebDevices final : public Devices {
   void StepWait(double now);
 
   bool stepped_;
-  uint64_t now_ = 0;      // the stepped clock, in ms
-  double target_ = 0;     // the time of the driver's next input
-  bool queued_ = true;    // the page may have queued input since the last look
+  uint64_t now_ = 0;    // the stepped clock, in ms
+  double target_ = 0;   // the time of the driver's next input
+  bool queued_ = true;  // the page may have queued input since the last look
   bool graphics_ = false;
   bool keysWanted_ = false;
   std::optional<ShownPicture> shown_;

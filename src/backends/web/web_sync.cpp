@@ -16,13 +16,8 @@ EM_ASYNC_JS(int, orvex_sync_folder, (int fd), { return await orvexPage.syncProgr
 
 extern "C" int fsync(int fd) {
   switch (orvex_sync_folder(fd)) {
-    case 0:
-      return 0;
-    case 1:
-      errno = ENOSPC;
-      return -1;
-    default:
-      errno = EIO;
-      return -1;
+    case 0: return 0;
+    case 1: errno = ENOSPC; return -1;
+    default: errno = EIO; return -1;
   }
 }

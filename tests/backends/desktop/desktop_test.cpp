@@ -1,32 +1,32 @@
 #include <SDL_keycode.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
 
-#include "files/files_harness.h"
 #include "backends/desktop/keymap.h"
 #include "backends/desktop/outside_end.h"
-#include "machine/outside_request.h"
 #include "backends/desktop/scaler.h"
-#include "script/script_writer.h"
+#include "files/files_harness.h"
+#include "machine/outside_request.h"
 #include "machine/palette.h"
 #include "script/script.h"
+#include "script/script_writer.h"
 #include "support/closed_pipe_run.h"
 #include "support/desktop_session.h"
 #include "support/replay_harness.h"
@@ -278,9 +278,7 @@ TEST(DesktopKeymap, TypedTextBecomesCodePage437) {
 }
 
 // A fresh directory for one desktop session.
-std::filesystem::path SessionDir(const std::string& name) {
-  return test::TempDir("desktop-" + name);
-}
+std::filesystem::path SessionDir(const std::string& name) { return test::TempDir("desktop-" + name); }
 
 // Removed unless ORVEX_KEEP_TEST_DIRS is set, as the replay runs' are.
 void RemoveSessionDir(const std::filesystem::path& dir) {
@@ -451,13 +449,31 @@ TEST(DesktopEnd, TheWatchOfTheSignalsWaitsForWhatIsKeptAndEndsAProgramThatDoesNo
     std::string kept, error;
   };
   const Case cases[] = {
-      {"a burst of hangups waits for the keeping", false, true, {SIGHUP, SIGHUP, SIGHUP, SIGTERM}, Answers,
-       128 + SIGHUP, "kept after 1 wake-ups\n", ""},
-      {"a terminate asks to close, the next ends", false, true, {SIGTERM, SIGTERM, SIGINT}, Answers, 128 + SIGTERM,
-       "close\nkept after 2 wake-ups\n", ""},
-      {"a program that does not answer", false, true, {SIGINT, SIGINT, SIGINT, SIGHUP}, Hangs, 128 + SIGINT,
-       "copy\n", "orvex: the program does not answer; ended from outside\n"
-                  "orvex: the copy is kept (as it was when the program last waited)\n"},
+      {"a burst of hangups waits for the keeping",
+       false,
+       true,
+       {SIGHUP, SIGHUP, SIGHUP, SIGTERM},
+       Answers,
+       128 + SIGHUP,
+       "kept after 1 wake-ups\n",
+       ""},
+      {"a terminate asks to close, the next ends",
+       false,
+       true,
+       {SIGTERM, SIGTERM, SIGINT},
+       Answers,
+       128 + SIGTERM,
+       "close\nkept after 2 wake-ups\n",
+       ""},
+      {"a program that does not answer",
+       false,
+       true,
+       {SIGINT, SIGINT, SIGINT, SIGHUP},
+       Hangs,
+       128 + SIGINT,
+       "copy\n",
+       "orvex: the program does not answer; ended from outside\n"
+       "orvex: the copy is kept (as it was when the program last waited)\n"},
       {"no window: as always", false, false, {SIGHUP}, Hangs, 128 + SIGHUP, "", ""},
       {"a hangup ignored from the start", true, true, {SIGHUP, SIGHUP}, Idles, 0, "", ""},
   };
@@ -475,8 +491,8 @@ TEST(DesktopEnd, TheWatchOfTheSignalsWaitsForWhatIsKeptAndEndsAProgramThatDoesNo
 // Draws one white cell, (1, 1), into a new 12 x 8 sprite; false when the
 // preview does not show it.
 bool DrawOneCell(test::DesktopSession& run) {
-  run.Click(160, 175, 700);          // GO
-  run.Click(299, 153, 900);          // NEW
+  run.Click(160, 175, 700);                 // GO
+  run.Click(299, 153, 900);                 // NEW
   run.Click(30 + 3 * 12, 55 + 3 * 8, 700);  // 12 x 8
   run.Click(2 + 20 + 10, 35 + 20 + 10, 200);
   for (int tries = 0; tries < 20; ++tries) {
@@ -589,10 +605,10 @@ std::string WithLine(const std::string& script, const std::string& before, const
 void DrawWithEveryTool(test::DesktopSession& run) {
   const int w = 12, h = 8;  // cells of 20 pixels
   auto cell = [&](int i, int j, int settle = 400) { run.Click(2 + i * 20 + 10, 35 + j * 20 + 10, settle); };
-  run.Click(160, 175, 1000);                     // GO
-  run.Click(299, 153, 1200);                     // NEW
-  run.Click(30 + 3 * w, 55 + 3 * h, 1000);      // 12 x 8
-  cell(0, 0);                                   // DRAW: one cell, then a stroke
+  run.Click(160, 175, 1000);                // GO
+  run.Click(299, 153, 1200);                // NEW
+  run.Click(30 + 3 * w, 55 + 3 * h, 1000);  // 12 x 8
+  cell(0, 0);                               // DRAW: one cell, then a stroke
   run.Move(2 + 1 * 20 + 10, 35 + 6 * 20 + 10);
   run.Settle(200);
   run.Xdotool("mousedown 1");
@@ -602,29 +618,29 @@ void DrawWithEveryTool(test::DesktopSession& run) {
   }
   run.Xdotool("mouseup 1");
   run.Settle(300);
-  run.Click(40, 6, 300);                        // bank 2
-  run.Click(190, 23, 300);                      // column 12
-  run.Click(262, 179, 700);                     // LINE
+  run.Click(40, 6, 300);     // bank 2
+  run.Click(190, 23, 300);   // column 12
+  run.Click(262, 179, 700);  // LINE
   cell(1, 1, 500);
   cell(10, 4, 500);
-  run.Click(130, 23, 300);                      // column 8
-  run.Click(262, 192, 700);                     // RECT
+  run.Click(130, 23, 300);   // column 8
+  run.Click(262, 192, 700);  // RECT
   cell(2, 2, 500);
   cell(9, 7, 500);
-  run.Click(299, 179, 700);                     // CIRCLE
+  run.Click(299, 179, 700);  // CIRCLE
   cell(6, 4, 500);
   cell(8, 4, 500);
-  run.Click(55, 23, 300);                       // column 3
-  run.Click(299, 166, 700);                     // FILL
+  run.Click(55, 23, 300);    // column 3
+  run.Click(299, 166, 700);  // FILL
   cell(11, 0, 600);
-  run.Click(299, 192, 700);                     // FLIP: Flop
+  run.Click(299, 192, 700);  // FLIP: Flop
   run.Click(298, 120, 900);
-  run.Click(262, 153, 700);                     // SAVE, "Yes", a name
+  run.Click(262, 153, 700);  // SAVE, "Yes", a name
   run.Click(262, 120, 900);
   run.Type("PIC");
   run.Key("Return");
   run.Settle(1200);
-  cell(5, 5, 400);                              // a change, then LOAD drops it
+  cell(5, 5, 400);  // a change, then LOAD drops it
   run.Click(299, 140, 700);
   run.Click(298, 120, 900);
   run.Type("PIC");
@@ -637,7 +653,7 @@ TEST(DesktopRecord, EveryKeystrokeAndEndIsWrittenAsALineThatGivesItBack) {
   std::vector<std::pair<ScriptEvent::Kind, int>> given;
   {
     ScriptWriter r(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), file.string(), {"-s", "a b"},
-               stderr);
+                   stderr);
     for (int code = 0; code < 256; ++code) {
       r.Key(static_cast<uint8_t>(code));
       given.push_back({ScriptEvent::Key, code});
@@ -719,7 +735,7 @@ TEST(DesktopRecord, ASignalsCloseIsWrittenWhenTheProgramTakesIt) {
     SCOPED_TRACE(c.name);
     {
       ScriptWriter r(open((dir / "rec.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), "rec.txt", {},
-                 stderr);
+                     stderr);
       c.session(r);
       r.End(0);
     }
@@ -797,7 +813,7 @@ TEST(DesktopRecord, AFailedWriteLeavesTheWholeLinesBeforeItAndStopsTheRecording)
   std::string whole;
   {
     ScriptWriter r(open((dir / "whole.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), "whole.txt", {},
-               stderr);
+                   stderr);
     RecordKeys(r, 0, 600);
     ASSERT_EQ(r.End(0), 0);
   }
@@ -810,8 +826,11 @@ TEST(DesktopRecord, AFailedWriteLeavesTheWholeLinesBeforeItAndStopsTheRecording)
   const struct Case {
     rlim_t limit;
     int status;
-  } cases[] = {{0, kRecordingIncomplete}, {30, kRecordingIncomplete}, {200, kRecordingIncomplete},
-               {2999, kRecordingIncomplete}, {1 << 20, 0}};
+  } cases[] = {{0, kRecordingIncomplete},
+               {30, kRecordingIncomplete},
+               {200, kRecordingIncomplete},
+               {2999, kRecordingIncomplete},
+               {1 << 20, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.limit);
     std::string errors;
@@ -1020,8 +1039,7 @@ TEST(DesktopRecord, AnEndFromOutsideReplaysToTheSameStatusAndRecoveryFile) {
     EXPECT_EQ(replay.status, c.status) << replay.err;
     EXPECT_EQ(test::ReadBytes(replay.dir / "RECOVER1.TPS"), kept);
     EXPECT_EQ(replay.err, std::string(c.signals.empty() ? "orvex: the display is gone\n" : "") +
-                              "orvex: the changed sprite is kept in " + (replay.dir / "RECOVER1.TPS").string() +
-                              "\n");
+                              "orvex: the changed sprite is kept in " + (replay.dir / "RECOVER1.TPS").string() + "\n");
     EXPECT_NE(replay.log.find(" exit " + std::to_string(c.status) + "\n"), std::string::npos) << replay.log;
   }
 }
@@ -1037,11 +1055,9 @@ TEST(DesktopRecord, ATargetThatIsNoRegularFileIsRefusedAtOnce) {
     const char* target;
     const char* why;
   } cases[] = {
-      {"fifo", "not a regular file"},
-      {"/dev/full", "not a regular file"},
+      {"fifo", "not a regular file"},        {"/dev/full", "not a regular file"},
       {"/dev/stdout", "not a regular file"},  // a pipe here
-      {"folder", "Is a directory"},
-      {"none/session.txt", "No such file or directory"},
+      {"folder", "Is a directory"},          {"none/session.txt", "No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);

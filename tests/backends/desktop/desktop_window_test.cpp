@@ -84,14 +84,15 @@ TEST_F(DummyVideo, WindowShowsThePictureAsItAlwaysHas) {
     uint64_t digest;
     bool fullScreen = false;
   };
-  const Case cases[] = {
-      {320, 240, 0x158fa11843e15a71ull},   {640, 480, 0x474cf66b3328fea5ull},
-      {960, 720, 0x7eef78ead6351030ull},   {1280, 960, 0x839528ff5cdd54a5ull},
-      {1600, 1200, 0xd4a14b8de510bf95ull}, {1000, 700, 0xcf278eaa71ac96b4ull},
-      {800, 1000, 0x4ee15753127243a0ull},  {1920, 1080, 0x7e3bac59753cddd8ull},
-      {333, 250, 0x1410dbd89584d855ull},   {1281, 961, 0x8fde6f3075e85807ull},
-      {320, 240, 0x7880b4f0e9a66319ull, true},  // full screen: the dummy display's 1024 x 768
-  };
+  const Case cases[] =
+      {
+          {320, 240, 0x158fa11843e15a71ull},       {640, 480, 0x474cf66b3328fea5ull},
+          {960, 720, 0x7eef78ead6351030ull},       {1280, 960, 0x839528ff5cdd54a5ull},
+          {1600, 1200, 0xd4a14b8de510bf95ull},     {1000, 700, 0xcf278eaa71ac96b4ull},
+          {800, 1000, 0x4ee15753127243a0ull},      {1920, 1080, 0x7e3bac59753cddd8ull},
+          {333, 250, 0x1410dbd89584d855ull},       {1281, 961, 0x8fde6f3075e85807ull},
+          {320, 240, 0x7880b4f0e9a66319ull, true},  // full screen: the dummy display's 1024 x 768
+      };
   const ScreenImage picture = BusyPicture();
   for (const Case& c : cases) {
     Window win(c.w, c.h);
@@ -119,7 +120,7 @@ TEST_F(DummyVideo, LaterPresentsLeaveTheWindowAsAFirstPresentWould) {
     const ScreenImage* picture;
   };
   const ScreenImage busy = BusyPicture();
-  const Step steps[] = {{1000, 700, &moved},  {1000, 700, &busy},  {1000, 700, &busy},  {1000, 700, &blank},
+  const Step steps[] = {{1000, 700, &moved},  {1000, 700, &busy},  {1000, 700, &busy},   {1000, 700, &blank},
                         {1280, 1024, &blank}, {1280, 1024, &busy}, {1280, 1024, &moved}, {333, 250, &moved},
                         {333, 250, &busy},    {960, 720, &busy},   {960, 720, &moved}};
   Window win(1000, 700);

@@ -114,8 +114,7 @@ TEST(Film, ScaleEnlargesEachPixelAndSpeedShortensTheFilm) {
   const std::vector<uint8_t>& frame = FrameAt(film, 3920 / 2);
   int wrong = 0;
   for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 960; ++x)
-      wrong += frame[static_cast<std::size_t>(y * 960 + x)] != test::At(view, x / 3, y / 3);
+    for (int x = 0; x < 960; ++x) wrong += frame[static_cast<std::size_t>(y * 960 + x)] != test::At(view, x / 3, y / 3);
   EXPECT_EQ(wrong, 0);
 }
 
@@ -134,8 +133,9 @@ TEST(Film, BadTargetsAndValuesAreRefused) {
       {{"--film", "f.gif", "--film-speed", "1e-300"}, "a film of 10 ms that would never end"},
   };
   for (const Case& c : cases) {
-    test::ReplayRun run = test::RunReplayWith(
-        {{"pipe.gif", "", test::Placed::Pipe}, {"folder", "", test::Placed::Directory}}, "wait 10\n", {}, {}, c.options);
+    test::ReplayRun run =
+        test::RunReplayWith({{"pipe.gif", "", test::Placed::Pipe}, {"folder", "", test::Placed::Directory}},
+                            "wait 10\n", {}, {}, c.options);
     EXPECT_EQ(run.status, 125) << c.why;
     EXPECT_NE(run.err.find("replay"), std::string::npos) << c.why << ": " << run.err;
   }

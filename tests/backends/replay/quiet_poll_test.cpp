@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "machine/machine.h"
 #include "backends/replay/replay_devices.h"
+#include "machine/machine.h"
 #include "script/script.h"
 #include "shell/startup.h"
 #include "support/forwarding_devices.h"
@@ -49,8 +49,8 @@ std::string Read(const fs::path& file) {
 
 // Runs `text` with "@" standing for a folder of the run's own.
 Outcome RunScript(const std::string& text, bool oneByOne, const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("orvex-quiet-" + std::to_string(::getpid()) + "-" + name +
-                                              (oneByOne ? "-steps" : "-quick"));
+  fs::path dir = fs::temp_directory_path() /
+                 ("orvex-quiet-" + std::to_string(::getpid()) + "-" + name + (oneByOne ? "-steps" : "-quick"));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::string script = text;
@@ -123,35 +123,42 @@ TEST(QuietPolls, PassingAtOnceChangesNothingARunShows) {
   } cases[] = {
       {"drags", Drags()},
       // The pointer wanders over the title's button, then the close box ends the run there.
-      {"title", "move 150 170\nwait 4000\nmove 151 171\nwait 1\nmove 170 180\nwait 2500\nshot @/t.png\nwait 5\nclose\n"
-                "wait 100\n"},
+      {"title",
+       "move 150 170\nwait 4000\nmove 151 171\nwait 1\nmove 170 180\nwait 2500\nshot @/t.png\nwait 5\nclose\n"
+       "wait 100\n"},
       // Wandering in the size picker, a right button that picks nothing, a size taken.
-      {"picker", "wait 10\nclick 160 175\nwait 300\nclick 299 153\nwait 700\nmove 100 100\nwait 333\nmove 101 100\n"
-                 "wait 1\nmove 104 101\nwait 77\npress right\nwait 40\nrelease right\nwait 20\nmove 90 120\nwait 5\n"
-                 "press left\nwait 50\nrelease left\nwait 600\nshot @/p.png\nclick 262 140\nwait 300\n"},
+      {"picker",
+       "wait 10\nclick 160 175\nwait 300\nclick 299 153\nwait 700\nmove 100 100\nwait 333\nmove 101 100\n"
+       "wait 1\nmove 104 101\nwait 77\npress right\nwait 40\nrelease right\nwait 20\nmove 90 120\nwait 5\n"
+       "press left\nwait 50\nrelease left\nwait 600\nshot @/p.png\nclick 262 140\nwait 300\n"},
       // A question waited on, the pointer moving in its gap and off it, then "No".
-      {"question", std::string(kNewSprite) + "click 40 50\nwait 300\nclick 262 140\nwait 300\nmove 280 119\nwait 900\n"
-                   "press left\nwait 60\nmove 275 119\nwait 2\nrelease left\nwait 1\nmove 298 120\nwait 250\n"
-                   "press right\nwait 30\nrelease right\nwait 500\nclick 262 140\nwait 300\nclick 298 120\nwait 300\n"},
+      {"question",
+       std::string(kNewSprite) +
+           "click 40 50\nwait 300\nclick 262 140\nwait 300\nmove 280 119\nwait 900\n"
+           "press left\nwait 60\nmove 275 119\nwait 2\nrelease left\nwait 1\nmove 298 120\nwait 250\n"
+           "press right\nwait 30\nrelease right\nwait 500\nclick 262 140\nwait 300\nclick 298 120\nwait 300\n"},
       // Closing the window while a button is held on the canvas.
       {"close", std::string(kNewSprite) + "click 10 23\nwait 20\nmove 40 50\npress left\nwait 300\nclose\nwait 700\n"
-                "shot @/c.png\nclick 298 120\nwait 300\n"},
+                                          "shot @/c.png\nclick 298 120\nwait 300\n"},
       // Lines due together: a move with a view, a move with the close box.
-      {"together", std::string(kNewSprite) + "click 10 23\nwait 5\nmove 40 50\npress left\nwait 30\nmove 60 70\n"
-                   "view @/v1.png\nwait 30\nmove 61 90\nclose\nwait 400\nview @/v2.png\nclick 298 120\nwait 300\n"},
+      {"together", std::string(kNewSprite) +
+                       "click 10 23\nwait 5\nmove 40 50\npress left\nwait 30\nmove 60 70\n"
+                       "view @/v1.png\nwait 30\nmove 61 90\nclose\nwait 400\nview @/v2.png\nclick 298 120\nwait 300\n"},
       // Signals and a lost display at the end of quiet stretches, more lines due
       // after them (nothing to keep).
       {"title signal", "move 150 170\nwait 3000\nsignal int\nwait 100\nmove 60 60\nwait 9\n"},
       {"terminate", std::string(kNewSprite) + "move 50 60\nwait 3000\nsignal term\nwait 400\nmove 60 60\nwait 9\n"},
       {"hang up", std::string(kNewSprite) + "move 50 60\nwait 3000\nsignal hup\nmove 60 60\nwait 9\n"},
       {"display gone", std::string(kNewSprite) + "move 50 60\nwait 2000\ndisplay gone\nmove 60 60\nwait 9\n"},
-      {"signals in the picker", "wait 10\nclick 160 175\nwait 300\nclick 299 153\nwait 2000\nsignal term\nwait 2000\n"
-                                "signal term\nwait 100\nmove 60 60\nwait 9\n"},
+      {"signals in the picker",
+       "wait 10\nclick 160 175\nwait 300\nclick 299 153\nwait 2000\nsignal term\nwait 2000\n"
+       "signal term\nwait 100\nmove 60 60\nwait 9\n"},
       // The script ends in the middle of a quiet stretch.
       {"ended", std::string(kNewSprite) + "move 50 60\nwait 12345\n"},
       // Keys typed into the buffer while nothing reads them, and a held button beside the sprite.
-      {"keys", "clock 23:59:59.990\n" + std::string(kNewSprite) + "type abc\nwait 40\nkey enter\nmove 200 150\n"
-               "press left\nwait 900\nrelease left\nwait 3\nclick 262 140\nwait 300\n"},
+      {"keys", "clock 23:59:59.990\n" + std::string(kNewSprite) +
+                   "type abc\nwait 40\nkey enter\nmove 200 150\n"
+                   "press left\nwait 900\nrelease left\nwait 3\nclick 262 140\nwait 300\n"},
   };
   for (const Case& c : cases) {
     Outcome quick = RunScript(c.script, false, c.name), steps = RunScript(c.script, true, c.name);

@@ -14,7 +14,6 @@
 #include "machine/keyboard.h"
 #include "script/script.h"
 #include "script/script_reader.h"
-#include "files/files_harness.h"
 #include "support/closed_pipe_run.h"
 #include "support/program_fixture.h"
 #include "support/replay_harness.h"
@@ -47,40 +46,110 @@ TEST(ReplayRunner, CommandLineScriptsAndOutputs) {
     std::string out;  // what standard output begins with
     std::string err;  // what standard error holds
   } cases[] = {
-      {"a folder as the script", {{"dir", "", Placed::Directory}}, "", {"dir"}, 125, "",
+      {"a folder as the script",
+       {{"dir", "", Placed::Directory}},
+       "",
+       {"dir"},
+       125,
+       "",
        "orvex-replay: cannot read the script dir: is a directory, not a script\n"},
-      {"a FIFO as the script", {{"fifo", "", Placed::Pipe}}, "", {"fifo"}, 125, "",
+      {"a FIFO as the script",
+       {{"fifo", "", Placed::Pipe}},
+       "",
+       {"fifo"},
+       125,
+       "",
        "orvex-replay: cannot read the script fifo: is not a regular file\n"},
-      {"a device as the script", {}, "", {"/dev/zero"}, 125, "",
+      {"a device as the script",
+       {},
+       "",
+       {"/dev/zero"},
+       125,
+       "",
        "orvex-replay: cannot read the script /dev/zero: is not a regular file\n"},
-      {"a missing script", {}, "", {"missing.txt"}, 125, "",
+      {"a missing script",
+       {},
+       "",
+       {"missing.txt"},
+       125,
+       "",
        "orvex-replay: cannot read the script missing.txt: No such file or directory\n"},
       {"a link to a script", {{"link", "script.txt", Placed::Link}}, "wait 7\n", {"link"}, 124, "", Ended(7)},
-      {"the log on a FIFO", {{"fifo", "", Placed::Pipe}}, "wait 5\n", {"--log", "fifo", "script.txt"}, 125, "",
+      {"the log on a FIFO",
+       {{"fifo", "", Placed::Pipe}},
+       "wait 5\n",
+       {"--log", "fifo", "script.txt"},
+       125,
+       "",
        "orvex-replay: cannot write the log fifo: not a regular file\n"},
-      {"the log on a device", {}, "wait 5\n", {"--log", "/dev/null", "script.txt"}, 125, "",
+      {"the log on a device",
+       {},
+       "wait 5\n",
+       {"--log", "/dev/null", "script.txt"},
+       125,
+       "",
        "orvex-replay: cannot write the log /dev/null: not a regular file\n"},
-      {"the log on a folder", {{"dir", "", Placed::Directory}}, "wait 5\n", {"--log=dir", "script.txt"}, 125, "",
+      {"the log on a folder",
+       {{"dir", "", Placed::Directory}},
+       "wait 5\n",
+       {"--log=dir", "script.txt"},
+       125,
+       "",
        "orvex-replay: cannot write the log dir: Is a directory\n"},
       {"--log=FILE", {}, "wait 5\n", {"--log=log.txt", "script.txt"}, 124, "", Ended(5)},
-      {"a shot on a FIFO", {{"fifo", "", Placed::Pipe}}, "wait 5\nshot fifo\nwait 5\n", {"script.txt"}, 125, "",
+      {"a shot on a FIFO",
+       {{"fifo", "", Placed::Pipe}},
+       "wait 5\nshot fifo\nwait 5\n",
+       {"script.txt"},
+       125,
+       "",
        "orvex-replay: script.txt: line 2: cannot write the shot fifo: not a regular file\n"},
-      {"a view on a device", {}, "wait 5\nview /dev/null\nwait 5\n", {"script.txt"}, 125, "",
+      {"a view on a device",
+       {},
+       "wait 5\nview /dev/null\nwait 5\n",
+       {"script.txt"},
+       125,
+       "",
        "orvex-replay: script.txt: line 2: cannot write the shot /dev/null: not a regular file\n"},
-      {"a shot on a folder", {{"dir", "", Placed::Directory}}, "wait 5\nshot dir\n", {"script.txt"}, 125, "",
+      {"a shot on a folder",
+       {{"dir", "", Placed::Directory}},
+       "wait 5\nshot dir\n",
+       {"script.txt"},
+       125,
+       "",
        "orvex-replay: script.txt: line 2: cannot write the shot dir: Is a directory\n"},
-      {"a shot of the longest name", {}, "wait 5\nshot " + std::string(251, 'n') + ".png\nwait 5\n", {"script.txt"},
-       124, "", Ended(10)},
+      {"a shot of the longest name",
+       {},
+       "wait 5\nshot " + std::string(251, 'n') + ".png\nwait 5\n",
+       {"script.txt"},
+       124,
+       "",
+       Ended(10)},
       {"--help", {}, "", {"--help"}, 0, "Usage: orvex-replay [OPTION]... SCRIPT [ARG]...\n", ""},
       {"-h", {}, "", {"-h", "script.txt"}, 0, "Usage: orvex-replay [OPTION]... SCRIPT [ARG]...\n", ""},
       {"--version", {}, "", {"--version"}, 0, std::string("orvex-replay ") + ORVEX_VERSION + "\n", ""},
-      {"no script", {}, "", {}, 125, "",
+      {"no script",
+       {},
+       "",
+       {},
+       125,
+       "",
        "orvex-replay: no script\nUsage: orvex-replay [OPTION]... SCRIPT [ARG]...\n"
        "Try 'orvex-replay --help' for more information.\n"},
-      {"--log with no file", {}, "", {"--log"}, 125, "",
+      {"--log with no file",
+       {},
+       "",
+       {"--log"},
+       125,
+       "",
        "orvex-replay: option '--log' needs a value\nUsage: orvex-replay [OPTION]... SCRIPT [ARG]...\n"
        "Try 'orvex-replay --help' for more information.\n"},
-      {"an unknown option", {}, "wait 5\n", {"--fast", "script.txt"}, 125, "",
+      {"an unknown option",
+       {},
+       "wait 5\n",
+       {"--fast", "script.txt"},
+       125,
+       "",
        "orvex-replay: unknown option '--fast'\nUsage: orvex-replay [OPTION]... SCRIPT [ARG]...\n"
        "Try 'orvex-replay --help' for more information.\n"},
       {"-- before the script", {}, "wait 3\n", {"--", "script.txt"}, 124, "", Ended(3)},
@@ -127,7 +196,11 @@ TEST(ReplayRunner, OutputsAreWrittenWholeOrNotAtAll) {
   } cases[] = {
       {"a film", "wait 5000\n", {"--film", "OUT"}, "out.gif", 124, "orvex-replay: cannot write the film "},
       {"a log", beeps.text, {"--log", "OUT"}, "out.txt", 0, "orvex-replay: cannot write the log "},
-      {"a shot", "wait 20\nshot OUT\nwait 5\n", {}, "out.png", 124,
+      {"a shot",
+       "wait 20\nshot OUT\nwait 5\n",
+       {},
+       "out.png",
+       124,
        "orvex-replay: script.txt: line 2: cannot write the shot "},
   };
   const struct Folder {
@@ -201,7 +274,10 @@ TEST(ReplayRunner, ADashTakesTheScriptFromStandardInput) {
        "orvex-replay: standard input: line 1: longer than 4096 bytes\n"},
       {"a megabyte without line ends", std::string(1 << 20, 'a'), RunInput::ScriptThroughPipe, "", 125, "",
        "orvex-replay: standard input: line 1: longer than 4096 bytes\n"},
-      {"its first lines", "\xEF\xBB\xBF" "clock 10:00:00.000\nnomouse\n", RunInput::ScriptThroughPipe, "", 0, kNoMouse, ""},
+      {"its first lines",
+       "\xEF\xBB\xBF"
+       "clock 10:00:00.000\nnomouse\n",
+       RunInput::ScriptThroughPipe, "", 0, kNoMouse, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -364,7 +440,7 @@ TEST(ReplayScript, TypeTakesTheTextAfterOneSpaceOrTab) {
     const char* typed;
   } cases[] = {
       {"type\tab", "ab"}, {"type  ab ", " ab "}, {"type\t ab", " ab"}, {"  type ab", "ab"},
-      {"type", ""},        {"type ", ""},         {"type\t", ""},
+      {"type", ""},       {"type ", ""},         {"type\t", ""},
   };
   for (const Case& c : cases) {
     Script s;
@@ -451,8 +527,8 @@ TEST(ReplayRun, MemoryDoesNotGrowWithTheScript) {
 TEST(ThePrograms, AReaderThatWentAwayEndsNone) {
   const std::filesystem::path dir = test::TempDir("closed-pipe");
   std::ofstream(dir / "nomouse.txt") << "nomouse\n";  // the program prints its two lines
-  std::ofstream(dir / "s.TPS", std::ios::binary) << test::SpriteBytes(2, 2, test::BlockSize(2, 2),
-                                                                      [](int x, int) { return x; });
+  std::ofstream(dir / "s.TPS", std::ios::binary)
+      << test::SpriteBytes(2, 2, test::BlockSize(2, 2), [](int x, int) { return x; });
   const struct Case {
     std::vector<std::string> command;
     const char* made;  // a file the run leaves, or none

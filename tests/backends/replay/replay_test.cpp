@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "backends/replay/replay_devices.h"
 #include "files/files_harness.h"
 #include "machine/machine.h"
-#include "backends/replay/replay_devices.h"
 #include "script/script.h"
 #include "support/program_fixture.h"
 #include "support/replay_harness.h"
@@ -155,19 +155,19 @@ TEST(ReplayRun, EndSignalsAndALostDisplayActAsOnTheDesktop) {
     const char* what;
     std::string script;
     int status;
-    bool recovered;        // RECOVER1.TPS holds the drawn sprite
+    bool recovered;         // RECOVER1.TPS holds the drawn sprite
     std::string errBefore;  // standard error, before the line on the kept sprite
-    bool asks;             // the shot "asked" shows the EXIT question
+    bool asks;              // the shot "asked" shows the EXIT question
   } cases[] = {
       {"the title closes", "wait 20\nsignal int\nwait 10\n", 0, false, "", false},
       {"before graphics mode", "signal term\nwait 10\n", 143, false, "", false},
       {"a lost display before graphics mode", "display gone\nwait 10\n", 124, false, "", false},
       {"terminate twice", drawn().Add("signal term\nwait 600").Shot("asked").Add("signal term\nwait 10").text, 143,
        true, "", true},
-      {"interrupt, then terminate", drawn().Add("signal int\nwait 600").Add("signal term\nwait 10").text, 143, true,
+      {"interrupt, then terminate", drawn().Add("signal int\nwait 600").Add("signal term\nwait 10").text, 143, true, "",
+       false},
+      {"hang up in the pause after DRAW", drawn().Add("click 262 166\nwait 100\nsignal hup\nwait 500").text, 129, true,
        "", false},
-      {"hang up in the pause after DRAW", drawn().Add("click 262 166\nwait 100\nsignal hup\nwait 500").text, 129,
-       true, "", false},
       {"the display lost", drawn().Add("display gone\nwait 10").text, 129, true, gone, false},
       {"the close box is no signal",
        drawn()
@@ -176,11 +176,10 @@ TEST(ReplayRun, EndSignalsAndALostDisplayActAsOnTheDesktop) {
            .Add("wait 10")
            .text,
        124, false, "", true},
-      {"terminate, nothing changed", test::Session().New(4, 4).Add("signal term\nwait 1000").text, 0, false, "",
-       false},
+      {"terminate, nothing changed", test::Session().New(4, 4).Add("signal term\nwait 1000").text, 0, false, "", false},
   };
-  const std::string sprite = test::SpriteBytes(4, 4, test::BlockSize(4, 4),
-                                               [](int x, int y) { return x == 1 && y == 1 ? 15 : 0; });
+  const std::string sprite =
+      test::SpriteBytes(4, 4, test::BlockSize(4, 4), [](int x, int y) { return x == 1 && y == 1 ? 15 : 0; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Script parsed;
