@@ -102,7 +102,10 @@ passed=0 failed=0 verdict=""
 for stage in $stages; do
   status=0
   : >"$ORVEX_STAGE_REASON"
+  echo "test.sh: the stage $stage starts"
+  started="$(date +%s)"
   sh ./test.sh --stage "$stage" || status=$?
+  echo "test.sh: the stage $stage ends with status $status after $(($(date +%s) - started)) s"
   left="$(cd "$tmp" && ls -A)"
   if [ -n "$left" ]; then
     echo "test.sh: the stage $stage left in the temporary folder:" $left

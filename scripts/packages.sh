@@ -24,7 +24,7 @@ ensure_packages() {
 # What the program needs to build and run.
 BUILD_PACKAGES="cmake make g++ pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgif-dev hershey-fonts-data console-setup-linux"
 # What the tests, the sanitizer build, the fuzzers and the benchmarks add.
-TEST_PACKAGES="libgtest-dev libbenchmark-dev clang libclang-rt-14-dev man-db dpkg-dev lintian appstream time xvfb xdotool x11-utils imagemagick"
+TEST_PACKAGES="clang-format libgtest-dev libbenchmark-dev clang libclang-rt-14-dev man-db dpkg-dev lintian appstream time xvfb xdotool x11-utils imagemagick"
 # What bench/desktop_compare.sh adds: an X server without a screen and the
 # X libraries its probe reads the screen with.
 BENCH_PACKAGES="xvfb x11-utils libx11-dev libxext-dev libxdamage-dev libxtst-dev"
