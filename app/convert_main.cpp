@@ -15,10 +15,7 @@
 #include "image/sprite_image.h"
 #include "png/sprite_png.h"
 #include "system/file_replacer.h"
-
-#ifndef ORVEX_VERSION
-#define ORVEX_VERSION "unknown"
-#endif
+#include "system/version.h"
 
 namespace orvex {
 namespace {

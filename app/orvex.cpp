@@ -1,4 +1,3 @@
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -11,7 +10,9 @@
 #include "script/recorder.h"
 #include "script/script_writer.h"
 #include "shell/startup.h"
+#include "system/fd_io.h"
 #include "system/output_file.h"
+#include "system/version.h"
 
 namespace {
 
@@ -33,11 +34,7 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A write past a file-size limit fails as a write, reported like a full
-  // disk, instead of ending the program with unsaved work.
-  std::signal(SIGXFSZ, SIG_IGN);
-  // A reader that went away fails the write, as a full disk does.
-  std::signal(SIGPIPE, SIG_IGN);
+  orvex::FailWritesInsteadOfSignals();
   std::vector<std::string> args(argc > 1 ? argv + 1 : argv, argc > 1 ? argv + argc : argv);
   if (!args.empty() && (args.front() == "--help" || args.front() == "--version")) {
     std::fputs(args.front() == "--help" ? kHelp : "orvex " ORVEX_VERSION "\n", stdout);

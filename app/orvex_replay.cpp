@@ -1,14 +1,10 @@
-#include <csignal>
 #include <string>
 #include <vector>
 
 #include "replay_runner.h"
+#include "system/fd_io.h"
 
 int main(int argc, char** argv) {
-  // A write past a file-size limit fails as a write, reported like a full
-  // disk, instead of ending the program with unsaved work.
-  std::signal(SIGXFSZ, SIG_IGN);
-  // A reader that went away fails the write, as a full disk does.
-  std::signal(SIGPIPE, SIG_IGN);
+  orvex::FailWritesInsteadOfSignals();
   return orvex::ReplayMain(std::vector<std::string>(argv, argv + argc));
 }

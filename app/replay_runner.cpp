@@ -19,10 +19,7 @@
 #include "script/script_reader.h"
 #include "shell/startup.h"
 #include "system/file_replacer.h"
-
-#ifndef ORVEX_VERSION
-#define ORVEX_VERSION "unknown"
-#endif
+#include "system/version.h"
 
 namespace orvex {
 namespace {

@@ -12,4 +12,11 @@ void KeyboardPushExtended(Keyboard& k, uint8_t scanCode) {
   k.buffer.push_back(scanCode);
 }
 
+uint8_t KeyboardPop(Keyboard& k) {
+  if (k.buffer.empty()) return 0;
+  uint8_t code = k.buffer.front();
+  k.buffer.pop_front();
+  return code;
+}
+
 }  // namespace orvex

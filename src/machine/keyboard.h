@@ -17,5 +17,8 @@ struct Keyboard {
 // Queues one keystroke (one or two codes); dropped when the buffer is full.
 void KeyboardPush(Keyboard& k, uint8_t code);
 void KeyboardPushExtended(Keyboard& k, uint8_t scanCode);
+// Takes the oldest code off the buffer; 0 when it is empty (as a read that
+// Ctrl-Break cut short gets).
+uint8_t KeyboardPop(Keyboard& k);
 
 }  // namespace orvex

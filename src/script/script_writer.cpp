@@ -15,10 +15,7 @@
 #include "script/script_words.h"
 #include "system/fd_io.h"
 #include "system/local_clock.h"
-
-#ifndef ORVEX_VERSION
-#define ORVEX_VERSION "unknown"
-#endif
+#include "system/version.h"
 
 namespace orvex {
 namespace {
@@ -144,7 +141,7 @@ void ScriptWriter::SignalLine(int signal) { Line("signal " + std::string(SignalW
 
 void ScriptWriter::Signal(int signal) {
   // Taken while the window is open, as the desktop takes them.
-  if (ActOnSignal(signal, signals_++, true) == OutsideAction::AskToClose) {
+  if (signals_.Take(signal, true) == OutsideAction::AskToClose) {
     closingSignal_ = signal;
     return;
   }

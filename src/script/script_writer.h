@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/mouse_driver.h"
+#include "machine/outside_request.h"
 
 namespace orvex {
 
@@ -90,8 +91,8 @@ class ScriptWriter {
   uint32_t clock_ = 0;    // the time of day at virtual time 0
   int x_ = -1, y_ = -1;   // the pointer and buttons last written or accepted
   uint16_t buttons_ = 0;
-  std::string text_;       // typed text not yet written, all at `written_`
-  int signals_ = 0;        // end signals taken
+  std::string text_;  // typed text not yet written, all at `written_`
+  EndSignals signals_;
   int closingSignal_ = 0;  // the signal whose close is not yet taken, or 0
   bool failed_ = false;
 };

@@ -22,6 +22,11 @@ inline bool WriteAll(int fd, std::span<const uint8_t> bytes) {
   return WriteAll(fd, bytes, written);
 }
 
+// A write past a file-size limit (SIGXFSZ) or to a reader that went away
+// (SIGPIPE) fails as a write, reported like a full disk, instead of ending
+// the program with unsaved work. Every program calls this first.
+void FailWritesInsteadOfSignals();
+
 // Syncs the folder `dir`, so that a name made or changed in it stays;
 // 0, or the error. A folder that cannot be opened, or a file system that
 // cannot sync folders, has nothing to sync.

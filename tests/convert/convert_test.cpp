@@ -13,6 +13,7 @@
 #include "convert/convert_harness.h"
 #include "files/files_harness.h"
 #include "system/temporary_files.h"
+#include "system/version.h"
 
 namespace orvex::test {
 namespace {

@@ -491,10 +491,7 @@ uint8_t DesktopDevices::ReadKey(Machine& m) {
     if (window_ == nullptr) return ReadConsoleKey();
     WaitForInput(m);
   }
-  if (m.keys.buffer.empty()) return 0;
-  uint8_t code = m.keys.buffer.front();
-  m.keys.buffer.pop_front();
-  return code;
+  return KeyboardPop(m.keys);
 }
 
 void DesktopDevices::Delay(Machine& m, uint32_t ms) {

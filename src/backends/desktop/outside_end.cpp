@@ -171,14 +171,13 @@ void OutsideEnd::Take(int signal) {
   if (!gArmed.load()) ActAsAlways(signal);
   // Ending at once already: what is kept must reach the disk first.
   if (phase_.load() != kRunning) return;
-  if (ActOnSignal(signal, signals_, true) == OutsideAction::EndKeeping) {
+  if (signals_.Take(signal, true) == OutsideAction::EndKeeping) {
     deadline_ = std::chrono::steady_clock::now() + kAnswerWithin;
     endSignal_ = signal;
     phase_ = kAsked;
   } else {
     closeSignal_ = signal;
   }
-  ++signals_;
   std::function<void()> wake;
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "machine/outside_request.h"
+
 namespace orvex {
 
 // The requests to end that come from outside the window, while it is open.
@@ -58,7 +60,7 @@ class OutsideEnd {
   std::atomic<int> closeSignal_{0};
   std::atomic<int> endSignal_{0};
   std::atomic<int> phase_{kRunning};
-  int signals_ = 0;  // taken while armed; the watch's own
+  EndSignals signals_;  // taken while armed; the watch's own
   std::chrono::steady_clock::time_point deadline_{};
   std::mutex mutex_;  // guards wake_ and copy_
   std::function<void()> wake_;

@@ -45,8 +45,7 @@ void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
 void ReplayDevices::Outside(Machine& m, const ScriptEvent& e) {
   bool signal = e.kind == ScriptEvent::Signal;
   bool graphics = m.screen.graphicsMode;
-  OutsideAction act = signal ? ActOnSignal(e.a, signals_, graphics) : ActOnDisplayLoss(graphics);
-  if (signal && graphics) ++signals_;
+  OutsideAction act = signal ? signals_.Take(e.a, graphics) : ActOnDisplayLoss(graphics);
   if (act == OutsideAction::None) return;
   if (act == OutsideAction::AskToClose) {
     closePending_ = true;
@@ -136,10 +135,7 @@ uint8_t ReplayDevices::ReadKey(Machine& m) {
     now_ = std::max(now_, e.time);
     Apply(m, e);
   }
-  if (m.keys.buffer.empty()) return 0;
-  uint8_t code = m.keys.buffer.front();
-  m.keys.buffer.pop_front();
-  return code;
+  return KeyboardPop(m.keys);
 }
 
 void ReplayDevices::Delay(Machine& m, uint32_t ms) {

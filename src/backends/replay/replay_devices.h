@@ -7,6 +7,7 @@
 
 #include "backends/replay/film.h"
 #include "machine/devices.h"
+#include "machine/outside_request.h"
 #include "script/script.h"
 
 namespace orvex {
@@ -85,7 +86,7 @@ class ReplayDevices final : public Devices {
   bool readToEnd_ = false;
   Film* film_ = nullptr;
   bool closePending_ = false;
-  int signals_ = 0;  // end signals taken in graphics mode
+  EndSignals signals_;
   // Lines applied so far, and as the last mouse read found them.
   uint64_t applied_ = 0, appliedAtRead_ = 0;
   std::FILE* warnings_ = nullptr;

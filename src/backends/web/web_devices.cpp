@@ -250,10 +250,7 @@ uint8_t WebDevices::ReadKey(Machine& m) {
       Drain(m, true);
     }
   }
-  if (m.keys.buffer.empty()) return 0;
-  uint8_t code = m.keys.buffer.front();
-  m.keys.buffer.pop_front();
-  return code;
+  return KeyboardPop(m.keys);
 }
 
 void WebDevices::Delay(Machine& m, uint32_t ms) {

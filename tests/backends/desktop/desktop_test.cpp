@@ -30,6 +30,7 @@
 #include "support/closed_pipe_run.h"
 #include "support/desktop_session.h"
 #include "support/replay_harness.h"
+#include "system/version.h"
 
 namespace orvex {
 namespace {

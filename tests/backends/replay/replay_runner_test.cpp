@@ -17,6 +17,7 @@
 #include "support/closed_pipe_run.h"
 #include "support/program_fixture.h"
 #include "support/replay_harness.h"
+#include "system/version.h"
 #include "ui/mouse.h"
 
 namespace orvex {
