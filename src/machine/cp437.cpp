@@ -55,6 +55,24 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
+bool Utf8ToCp437(std::string_view text, std::vector<uint8_t>& codes) {
+  bool whole = true;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    char32_t c = 0;
+    if (!DecodeUtf8(text, at, c)) {
+      ++at;  // a stray or cut-off byte
+      whole = false;
+      continue;
+    }
+    if (std::optional<uint8_t> code = Cp437Code(c))
+      codes.push_back(*code);
+    else
+      whole = false;
+  }
+  return whole;
+}
+
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 3);

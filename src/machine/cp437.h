@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvex {
 
@@ -13,6 +14,11 @@ bool DecodeUtf8(std::string_view text, std::size_t& at, char32_t& c);
 
 // The code page 437 code (32 to 255) of a character, if it has one.
 std::optional<uint8_t> Cp437Code(char32_t c);
+
+// UTF-8 text as code page 437: appends to `codes` the code of each
+// character that has one (32 to 255). A character the code page lacks, or
+// a malformed byte, is skipped; false when any was.
+bool Utf8ToCp437(std::string_view text, std::vector<uint8_t>& codes);
 
 // Code page 437 text as UTF-8, for names the file system shows to other
 // programs. Bytes below 128 stay as they are, so ASCII text is unchanged.

@@ -150,18 +150,6 @@ Command FindCommand(std::string_view word) {
 
 }  // namespace
 
-bool Utf8ToCp437(std::string_view text, std::vector<uint8_t>& codes) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    char32_t c = 0;
-    if (!DecodeUtf8(text, at, c)) return false;
-    std::optional<uint8_t> code = Cp437Code(c);
-    if (!code) return false;
-    codes.push_back(*code);
-  }
-  return true;
-}
-
 bool ParseScriptLine(ScriptParse& p, std::string_view line, ScriptEvents& out, std::string& error) {
   ++p.line;
   auto bad = [&](const std::string& why) {

@@ -86,7 +86,4 @@ bool ParseScriptLine(ScriptParse& p, std::string_view line, ScriptEvents& out, s
 // Parses a whole script held in memory.
 bool ParseScript(const std::string& text, Script& script, std::string& error);
 
-// Code page 437 codes of UTF-8 text; false when a character is not there.
-bool Utf8ToCp437(std::string_view text, std::vector<uint8_t>& codes);
-
 }  // namespace orvex

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/cp437.h"
 #include "machine/stop.h"
 #include "machine/surface.h"
 #include "support/screen_pixel.h"
@@ -359,6 +360,38 @@ TEST(TextFit, SizePickerLabelsDoNotTouch) {
       EXPECT_LT(prev.y2, b.y1) << n << ": " << Where(b);
     }
     prev = b;
+  }
+}
+
+// Typed text and a script's `type` lines become code page 437 alike; a
+// character it lacks is skipped, and said.
+TEST(CodePage437, TextBecomesItsCodesWithoutWhatItLacks) {
+  struct Case {
+    std::string text;
+    std::vector<uint8_t> codes;
+    bool whole = true;
+  };
+  const Case cases[] = {
+      {"Az 9~", {'A', 'z', ' ', '9', '~'}},
+      {"\xC3\xA9", {130}},                       // é
+      {"\xC3\x9F\xC2\xBD", {225, 171}},          // ß ½
+      {"\xE2\x96\x91\xE2\x96\x93", {176, 178}},  // ░ ▓
+      {"\xE2\x8C\x82", {127}},                   // ⌂
+      {"a\xE2\x82\xAC"
+       "b",
+       {'a', 'b'},
+       false},                          // no € in code page 437
+      {"\xF0\x9F\x98\x80", {}, false},  // nor emoji
+      {"\x01\t", {}, false},            // control characters are keys, not text
+      {"\xFF"
+       "c\xC3",
+       {'c'},
+       false},  // broken UTF-8 is skipped
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> codes;
+    EXPECT_EQ(Utf8ToCp437(c.text, codes), c.whole) << c.text;
+    EXPECT_EQ(codes, c.codes) << c.text;
   }
 }
 

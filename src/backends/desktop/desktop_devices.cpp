@@ -16,6 +16,7 @@
 #include "backends/desktop/full_screen.h"
 #include "backends/desktop/keymap.h"
 #include "backends/desktop/probe.h"
+#include "machine/cp437.h"
 #include "machine/machine.h"
 #include "machine/outside_request.h"
 #include "machine/palette.h"
@@ -339,7 +340,10 @@ void DesktopDevices::Key(Machine& m, const SDL_KeyboardEvent& key) {
 
 void DesktopDevices::Text(Machine& m, const char* utf8) {
   if (suppressText_) return;
-  for (uint8_t code : TextToCp437(utf8)) {
+  // What the code page lacks cannot be typed.
+  std::vector<uint8_t> codes;
+  Utf8ToCp437(utf8, codes);
+  for (uint8_t code : codes) {
     KeyboardPush(m.keys, code);
     poll_.Changed();
   }

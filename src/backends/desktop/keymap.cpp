@@ -2,8 +2,6 @@
 
 #include <SDL_keycode.h>
 
-#include "machine/cp437.h"
-
 namespace orvex {
 namespace {
 
@@ -85,20 +83,6 @@ KeyAction MapKeyDown(int keycode, int scancode, KeyMods mods) {
     return KeyAction{KeyAction::None, 0, true};
   }
   return KeyAction{};
-}
-
-std::vector<uint8_t> TextToCp437(std::string_view utf8) {
-  std::vector<uint8_t> out;
-  std::size_t at = 0;
-  while (at < utf8.size()) {
-    char32_t c = 0;
-    if (!DecodeUtf8(utf8, at, c)) {
-      ++at;  // a stray or cut-off byte
-      continue;
-    }
-    if (std::optional<uint8_t> code = Cp437Code(c)) out.push_back(*code);
-  }
-  return out;
 }
 
 }  // namespace orvex

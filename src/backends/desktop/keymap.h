@@ -35,8 +35,4 @@ struct KeyAction {
 // `keycode` and `scancode` are SDL's values (SDL_Keycode, SDL_Scancode).
 KeyAction MapKeyDown(int keycode, int scancode, KeyMods mods);
 
-// The code page 437 codes (32 to 255) of typed UTF-8 text; characters that
-// code page 437 has not are left out, and so are control characters.
-std::vector<uint8_t> TextToCp437(std::string_view utf8);
-
 }  // namespace orvex

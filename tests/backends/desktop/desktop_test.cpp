@@ -255,29 +255,6 @@ TEST(DesktopKeymap, KeysGiveThePcCodes) {
   for (const Case& c : cases) EXPECT_EQ(MapKeyDown(c.keycode, c.scancode, c.mods), c.action) << c.name;
 }
 
-TEST(DesktopKeymap, TypedTextBecomesCodePage437) {
-  struct Case {
-    std::string text;
-    std::vector<uint8_t> codes;
-  };
-  const Case cases[] = {
-      {"Az 9~", {'A', 'z', ' ', '9', '~'}},
-      {"\xC3\xA9", {130}},                       // é
-      {"\xC3\x9F\xC2\xBD", {225, 171}},          // ß ½
-      {"\xE2\x96\x91\xE2\x96\x93", {176, 178}},  // ░ ▓
-      {"\xE2\x8C\x82", {127}},                   // ⌂
-      {"a\xE2\x82\xAC"
-       "b",
-       {'a', 'b'}},              // no € in code page 437
-      {"\xF0\x9F\x98\x80", {}},  // nor emoji
-      {"\x01\t", {}},            // control characters are keys, not text
-      {"\xFF"
-       "c\xC3",
-       {'c'}},  // broken UTF-8 is skipped
-  };
-  for (const Case& c : cases) EXPECT_EQ(TextToCp437(c.text), c.codes) << c.text;
-}
-
 // A fresh directory for one desktop session.
 std::filesystem::path SessionDir(const std::string& name) { return test::TempDir("desktop-" + name); }
 
