@@ -10,11 +10,11 @@
 #include <map>
 #include <set>
 
-#include "files/file_access.h"
 #include "image/sprite_format.h"
 #include "image/sprite_image.h"
 #include "png/sprite_png.h"
 #include "system/file_replacer.h"
+#include "system/regular_file.h"
 #include "system/version.h"
 
 namespace orvex {
@@ -93,26 +93,18 @@ constexpr const char* kTooLarge = "more than 16 MiB, too large for a sprite's PN
 // Opens a regular file for reading. With `refuseLarger` a file known to be
 // longer than `limit` is refused unread.
 bool OpenInput(const std::string& name, std::size_t limit, bool refuseLarger, FileReader& reader, std::string& error) {
-  struct stat st {};
-  if (::stat(name.c_str(), &st) != 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    error = "is a directory";
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error = "not a regular file";
-    return false;
-  }
-  if (refuseLarger && static_cast<std::size_t>(st.st_size) > limit) {
-    error = kTooLarge;
-    return false;
-  }
-  errno = 0;
   if (!reader.Open(name)) {
-    error = std::string("cannot open (") + std::strerror(errno != 0 ? errno : EIO) + ")";
+    const OpenedFile& f = reader.opened();
+    if (f.error == EISDIR)
+      error = "is a directory";
+    else if (f.error == kNotRegularFile || !f.found)
+      error = OpenErrorText(f.error);
+    else
+      error = "cannot open (" + OpenErrorText(f.error) + ")";
+    return false;
+  }
+  if (refuseLarger && static_cast<std::size_t>(reader.opened().status.st_size) > limit) {
+    error = kTooLarge;
     return false;
   }
   return true;

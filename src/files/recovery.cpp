@@ -14,6 +14,7 @@
 #include "image/sprite_format.h"
 #include "machine/surface.h"
 #include "system/fd_io.h"
+#include "system/regular_file.h"
 
 namespace orvex {
 namespace {
@@ -22,8 +23,10 @@ constexpr int kMostRecoveryFiles = 99;  // RECOVER99 is the longest base name LO
 
 // Writes `bytes` whole to a file that did not exist; 0 or the error.
 int WriteNew(const std::string& name, const std::vector<uint8_t>& bytes) {
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
+  OpenedFile f = OpenRegularFile(name, O_WRONLY | O_CREAT | O_EXCL);
+  // Whatever has the name, a folder or a FIFO too, takes it.
+  if (f.fd < 0) return f.found ? EEXIST : f.error;
+  int fd = f.fd;
   int error = WriteAll(fd, bytes) ? 0 : errno;
   if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;

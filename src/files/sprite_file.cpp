@@ -10,6 +10,7 @@
 #include "machine/stop.h"
 #include "machine/surface.h"
 #include "system/file_replacer.h"
+#include "system/regular_file.h"
 #include "ui/beep.h"
 #include "ui/message_panel.h"
 #include "ui/mouse.h"
@@ -74,7 +75,7 @@ void LoadSprite(Program& p, bool& failed) {
 
   ClearCanvas(p);
   PutImage(s, kPreviewLeft, kPreviewTop, bytes);
-  if (int error = file.Close(); error != 0) RuntimeError(error, "LoadSprite");
+  if (int error = file.Close(); error != 0) RuntimeError(IoErrorNumber(error), "LoadSprite");
 
   st.modified = false;
   st.spriteWidth = static_cast<int16_t>(w);

@@ -11,17 +11,13 @@
 #include <span>
 
 #include "system/fd_io.h"
+#include "system/regular_file.h"
 
 namespace orvex {
 namespace {
 
 // Events handed out at a time; a line may add a few thousand more.
 constexpr std::size_t kRefillEvents = 1024;
-
-std::string NotAScript(const struct stat& st) {
-  if (S_ISDIR(st.st_mode)) return "is a directory, not a script";
-  return "is not a regular file";
-}
 
 }  // namespace
 
@@ -30,24 +26,12 @@ ScriptReader::~ScriptReader() {
 }
 
 bool ScriptReader::Open(const std::string& path, std::string& error) {
-  // Looked at before it is opened, so that no device is ever opened; then
-  // opened without waiting, should a FIFO have taken its place meanwhile.
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error = NotAScript(st);
-    return false;
-  }
-  fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  OpenedFile f = OpenRegularFile(path, O_RDONLY);
+  fd_ = f.fd;
   if (fd_ < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = NotAScript(st);
+    error = f.error == EISDIR            ? "is a directory, not a script"
+            : f.error == kNotRegularFile ? "is not a regular file"
+                                         : std::strerror(f.error);
     return false;
   }
   buffer_.reset(new char[kScriptBuffer]);
