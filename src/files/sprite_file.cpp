@@ -19,7 +19,7 @@ namespace orvex {
 namespace {
 
 // Every file failure: the message, a high beep and time to read it.
-void Fail(Program& p, std::string_view line1, std::string_view line2, bool& failed) {
+void ReportFileError(Program& p, std::string_view line1, std::string_view line2, bool& failed) {
   ShowMessage(p, line1, line2);
   Beep(p, 4000);
   Pause(p, 2000);
@@ -46,7 +46,7 @@ void LoadSprite(Program& p, bool& failed) {
   Beep(p, 1210);
   FileReader file;
   if (!NameAllowed(p) || !file.Open(FileNameOf(p))) {
-    Fail(p, "FILE NOT", "FOUND!", failed);
+    ReportFileError(p, "FILE NOT", "FOUND!", failed);
     return;
   }
   MouseHide(p);
@@ -57,7 +57,7 @@ void LoadSprite(Program& p, bool& failed) {
   uint16_t w = static_cast<uint16_t>(header[0] | header[1] << 8);
   uint16_t h = static_cast<uint16_t>(header[2] | header[3] << 8);
   if (!read || !SpriteHeaderValid(w, h)) {
-    Fail(p, "READING", "ERROR!", failed);
+    ReportFileError(p, "READING", "ERROR!", failed);
     MouseShow(p);
     return;
   }
@@ -68,7 +68,7 @@ void LoadSprite(Program& p, bool& failed) {
   std::span<uint8_t> bytes(block.bytes());
   std::copy(header.begin(), header.end(), bytes.begin());
   if (!file.Read(bytes.subspan(kSpriteHeaderSize), got)) {
-    Fail(p, "READING", "ERROR!", failed);
+    ReportFileError(p, "READING", "ERROR!", failed);
     MouseShow(p);
     return;
   }
@@ -99,7 +99,7 @@ void SaveSprite(Program& p, bool& failed) {
   Beep(p, 990);
   FileReplacer file;
   if (!NameAllowed(p) || !file.Create(FileNameOf(p))) {
-    Fail(p, "WRITING", "ERROR!", failed);
+    ReportFileError(p, "WRITING", "ERROR!", failed);
     return;
   }
   int right = kPreviewLeft + st.spriteWidth - 1, bottom = kPreviewTop + st.spriteHeight - 1;
@@ -107,7 +107,7 @@ void SaveSprite(Program& p, bool& failed) {
   GetImage(p.screen(), kPreviewLeft, kPreviewTop, right, bottom, block.bytes());
   // Only a file that is complete on disk makes the sprite count as saved.
   if (!file.Commit(block.bytes())) {
-    Fail(p, "WRITING", "ERROR!", failed);
+    ReportFileError(p, "WRITING", "ERROR!", failed);
     return;
   }
   st.modified = false;

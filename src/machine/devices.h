@@ -8,15 +8,15 @@ namespace orvex {
 
 struct Machine;
 
-// The devices of the machine as the program reaches them: the seam between
-// the program and the desktop or replay platform. The program's state lives
-// in Machine; a platform feeds its mouse driver and keyboard and presents
-// its screen, and decides how time passes.
+// The devices of the machine as the program reaches them: the one seam
+// between the program and its front ends (the desktop window, the replay of
+// a script, the web page). A front end feeds the Machine's mouse driver and
+// keyboard, presents its screen and decides how time passes.
 class Devices {
  public:
   virtual ~Devices() = default;
 
-  // Software interrupt 33h; the platform brings the driver up to date with
+  // Software interrupt 33h; the front end brings the driver up to date with
   // the input so far, then calls MouseInterrupt.
   virtual void MouseCall(Machine& m, Registers& r) = 0;
 
@@ -39,20 +39,12 @@ class Devices {
   // The user asked to close the program (the desktop window's close box).
   virtual bool CloseRequested(Machine& m) = 0;
 
-  // The poll just made changed nothing, so every poll after it repeats it
-  // exactly until some input arrives. A platform on virtual time may let
-  // the time of those reads pass at once, 1 ms a read as ever; one on real
-  // time has nothing to gain.
-  //
-  // What a caller promises: a poll is one mouse read (MouseCall, function
-  // 3), then at most a test of CloseRequested, and nothing else that looks
-  // at input; QuietPoll comes at the end of a poll that changed nothing.
-  // So the platform may also pass the poll whose read comes just before the
-  // next input is due: that input would first be seen by its close test,
-  // after the read, and the poll, acting on its stale read, would again
-  // change nothing, unless the input closes the window. A loop that reads
-  // input in another way, or tests the close request before the read, must
-  // not call QuietPoll.
+  // The poll just made (one mouse read, function 3, then at most a test of
+  // CloseRequested) changed nothing, so the polls after it repeat it until
+  // input arrives: a front end on virtual time may let their time, 1 ms a
+  // read, pass at once, up to the read just before the next input is due.
+  // A loop that reads input otherwise, or tests CloseRequested before the
+  // read, must not call it.
   virtual void QuietPoll(Machine&) {}
 };
 

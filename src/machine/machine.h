@@ -10,7 +10,7 @@
 namespace orvex {
 
 // The machine the program runs on: its screen, mouse driver and keyboard,
-// and the platform's devices behind them.
+// and the front end's devices behind them.
 struct Machine {
   explicit Machine(Devices& d) : dev(d) {}
   Devices& dev;
@@ -19,7 +19,7 @@ struct Machine {
   Keyboard keys;
   // Set by the program while it runs: a copy of whatever ending at once
   // would lose, as a function that keeps that copy, may run on any thread
-  // and returns a line saying where; empty when all is saved. A platform
+  // and returns a line saying where; empty when all is saved. A front end
   // that must end the program from outside keeps it first.
   std::function<std::function<std::string()>()> unsavedCopy;
 };

@@ -8,7 +8,7 @@ namespace orvex {
 
 // The mouse driver of the 320 x 200 mode: horizontal driver coordinates 0 to
 // 639 (two per pixel column), vertical 0 to 199. It keeps its own state; the
-// platforms feed it motion and buttons, the program reaches it by interrupt.
+// the front ends feed it motion and buttons, the program reaches it by interrupt.
 struct MouseDriver {
   bool installed = true;
   int x = 320, y = 100;  // driver coordinates

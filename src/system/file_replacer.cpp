@@ -47,16 +47,16 @@ bool NoRoomBeside(int err) { return err == EACCES || err == EPERM || err == ENOS
 
 FileReplacer::~FileReplacer() { Discard(); }
 
-bool FileReplacer::Fail(int err) { return Refuse(std::strerror(err), err); }
+bool FileReplacer::SetError(int err) { return SetError(std::strerror(err), err); }
 
-bool FileReplacer::Refuse(const std::string& why, int err) {
+bool FileReplacer::SetError(const std::string& why, int err) {
   error_ = why;
   errno = err;
   return false;
 }
 
 bool FileReplacer::Undo() {
-  if (!failed_) Fail(errno);  // a failed write has said why already
+  if (!failed_) SetError(errno);  // a failed write has said why already
   Discard();
   return false;
 }
@@ -110,7 +110,7 @@ bool FileReplacer::CommitInPlace() {
   if (failed_ || end < 0 || ::ftruncate(fd_, end) != 0 || ::fsync(fd_) != 0) return Undo();
   inPlace_ = false;
   old_.clear();
-  return ::close(std::exchange(fd_, -1)) == 0 || Fail(errno);
+  return ::close(std::exchange(fd_, -1)) == 0 || SetError(errno);
 }
 
 // The new file is complete but may not take the old one's place: its
@@ -126,7 +126,7 @@ bool FileReplacer::CopyInPlace() {
       Write(std::span<const uint8_t>(buffer.data(), got));
     } else {
       failed_ = true;
-      Fail(errno);
+      SetError(errno);
     }
   }
   ::close(in);
@@ -141,22 +141,22 @@ bool FileReplacer::Create(const std::string& name, SweptFolders* swept) {
   failed_ = false;
   error_.clear();
   // A name with a NUL in it would silently reach a different file.
-  if (name.find('\0') != std::string::npos) return Fail(EINVAL);
+  if (name.find('\0') != std::string::npos) return SetError(EINVAL);
   target_ = ThroughLinks(name);
   // Looked at first, so that no FIFO or device is ever opened.
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    return S_ISDIR(st.st_mode) ? Fail(EISDIR) : Refuse("not a regular file", EINVAL);
+    return S_ISDIR(st.st_mode) ? SetError(EISDIR) : SetError("not a regular file", EINVAL);
   // An existing file must be one we may write, as rewriting it in place
   // would need; it keeps its permissions.
   int probe = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (probe >= 0) {
     bool regular = ::fstat(probe, &st) == 0 && S_ISREG(st.st_mode);
     ::close(probe);
-    if (!regular) return Refuse("not a regular file", EINVAL);
+    if (!regular) return SetError("not a regular file", EINVAL);
     existing_ = true;
   } else if (errno != ENOENT) {
-    return Fail(errno);
+    return SetError(errno);
   }
   std::string dir = DirectoryOf(target_);
   if (swept == nullptr || swept->dirs.insert(dir).second) RemoveStaleTemporaries(dir);
@@ -176,21 +176,21 @@ bool FileReplacer::Create(const std::string& name, SweptFolders* swept) {
     if (errno == EEXIST) continue;
     int err = errno;
     if (existing_ && NoRoomBeside(err) && OpenInPlace()) return true;
-    return Fail(err);
+    return SetError(err);
   }
-  return Fail(EEXIST);
+  return SetError(EEXIST);
 }
 
 bool FileReplacer::Write(std::span<const uint8_t> bytes) {
-  if (fd_ < 0) return Fail(EBADF);
+  if (fd_ < 0) return SetError(EBADF);
   if (failed_) return false;
   if (WriteAll(fd_, bytes)) return true;
   failed_ = true;
-  return Fail(errno);
+  return SetError(errno);
 }
 
 bool FileReplacer::Commit() {
-  if (fd_ < 0) return error_.empty() ? Fail(EBADF) : false;
+  if (fd_ < 0) return error_.empty() ? SetError(EBADF) : false;
   if (inPlace_) return CommitInPlace();
   if (failed_ || ::fsync(fd_) != 0 || ::close(std::exchange(fd_, -1)) != 0) return Undo();
   if (::rename(temp_.c_str(), target_.c_str()) != 0) {
@@ -205,7 +205,7 @@ bool FileReplacer::Commit() {
   // stay (in a browser's storage that has filled up it does not); a file
   // system that cannot sync folders has nothing to sync.
   int err = SyncFolder(DirectoryOf(target_));
-  return err == 0 || Fail(err);
+  return err == 0 || SetError(err);
 }
 
 }  // namespace orvex

@@ -53,8 +53,9 @@ class FileReplacer {
   const std::string& error() const { return error_; }
 
  private:
-  bool Fail(int err);
-  bool Refuse(const std::string& why, int err);
+  // Keeps why the write failed and returns false.
+  bool SetError(int err);
+  bool SetError(const std::string& why, int err);
   bool Undo();     // fails with errno's reason, unless a write gave one, and discards
   void Discard();  // the new file goes, or the old contents come back
   bool OpenInPlace();
