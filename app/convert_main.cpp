@@ -255,10 +255,14 @@ int ConvertMain(const std::vector<std::string>& args, std::ostream& out, std::os
   int status = ParseOptions(args, options, out, err);
   if (status != 0) return status < 0 ? 0 : status;
 
+  // A file named twice is converted once.
+  std::set<std::string> inputs;
+  std::vector<std::string> files;
+  for (const std::string& f : options.files)
+    if (inputs.insert(Identity(f)).second) files.push_back(f);
+  options.files = std::move(files);
   // Nothing this run reads is overwritten, so the order of the files
   // cannot change what they become.
-  std::set<std::string> inputs;
-  for (const std::string& f : options.files) inputs.insert(Identity(f));
   std::map<std::string, std::string> written;  // output identity -> its input
   SweptFolders swept;
 

@@ -78,7 +78,7 @@ std::string Cp437ToUtf8(std::string_view text) {
   out.reserve(text.size() * 3);
   for (char byte : text) {
     auto code = static_cast<unsigned char>(byte);
-    if (code < 0x80)
+    if (code < 0x7F)
       out += byte;
     else
       AppendUtf8(out, kCp437Unicode[code]);

@@ -21,7 +21,8 @@ std::optional<uint8_t> Cp437Code(char32_t c);
 bool Utf8ToCp437(std::string_view text, std::vector<uint8_t>& codes);
 
 // Code page 437 text as UTF-8, for names the file system shows to other
-// programs. Bytes below 128 stay as they are, so ASCII text is unchanged.
+// programs. Bytes below 127 stay as they are, so ASCII text is unchanged;
+// 127 is the house it shows, not DEL.
 std::string Cp437ToUtf8(std::string_view text);
 
 // The character a code shows, as UTF-8: its picture also for 127 and the

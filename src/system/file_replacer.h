@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <set>
 #include <span>
@@ -14,18 +16,20 @@ struct SweptFolders {
 };
 
 // Writes a file whole or not at all: the bytes go to a new file beside the
-// named one (see TemporaryName), which takes its place only once it is
-// complete on disk. Until then, and after any failure, an old file of that
-// name is untouched. Only a regular file is written: a directory, FIFO or
-// device of that name is refused, and nothing waits on it.
+// named one (see TemporaryName), which takes its place, with the old one's
+// owner, group and mode (never its set-ID bits), only once it is complete
+// on disk. Until then, and after any failure, an old file of that name is
+// untouched. Only a regular file is written: a directory, FIFO or device of
+// that name is refused, nothing waits on it, and neither is a file another
+// program writes under an exclusive lock (a recording of a session).
 //
-// Where no new file can be made beside a writable old one (a folder the
-// user may not write), or the new one may not take its place (another
-// user's file in a folder with the sticky bit), the old file is rewritten
-// in place instead: its contents are kept in memory and written back if
-// the write fails or is abandoned. That costs the guarantee against a crash
-// or kill in the middle of the write, which can leave the file part new,
-// part old.
+// Where the new file cannot be made or filled beside the old one (a folder
+// the user may not write, a full disk), may not take its place (another
+// user's file in a folder with the sticky bit), could not keep its owner,
+// or would split its hard links, the old file is rewritten in place
+// instead: its contents are kept in memory and written back if the write
+// fails or is abandoned. That costs the guarantee against a crash in the
+// middle of the write.
 //
 // Making a file also removes the new files that dead processes of this
 // machine left in that folder (see RemoveStaleTemporaries).
@@ -61,7 +65,9 @@ class FileReplacer {
   bool OpenInPlace();
   bool CommitInPlace();
   void RestoreInPlace();
-  bool CopyInPlace();
+  bool MoveInPlace();
+  bool SwitchInPlace();
+  bool GiveOwner(const struct stat& old);
 
   std::string target_;
   std::string temp_;

@@ -484,6 +484,18 @@ TEST(Convert, BatchKnowsAnOutputBeforeItExists) {
   }
 }
 
+// One file however often, and however, it is named: converted once.
+TEST(Convert, AFileNamedTwiceIsConvertedOnce) {
+  fs::path dir = FreshDirectory();
+  fs::create_directory_symlink(".", dir / "here");
+  WriteBytes(dir / "good.TPS", Sprite(1, 1, {7}));
+  ConvertRun run = RunConvert(dir, {"-v", "good.TPS", "good.TPS", "./good.TPS", "here/good.TPS"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "good.TPS -> good.png\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadIndexedPng(dir / "good.png").pixels, std::vector<uint8_t>{7});
+}
+
 // The command line: help and version on stdout with status 0; a usage
 // error on stderr with status 2 and no file converted.
 TEST(Convert, CommandLine) {

@@ -1,8 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 
 #include "files/files_harness.h"
@@ -236,6 +242,138 @@ TEST(SpriteFile, SaveOutcomes) {
   for (const SaveCase& c : cases) EXPECT_TRUE(CheckSave(c)) << c.name;
 }
 
+// A save over a file keeps what the program does not own: the owner and
+// group (as root), every hard link, a link's own name, and its contents
+// wherever the old file has room; a sprite file never keeps set-ID bits.
+// The 4 x 4 sprite is 38 bytes, as the old file.
+struct KeepCase {
+  const char* name;
+  const char* typed;
+  std::function<void(const fs::path& dir)> prepare;
+  std::function<void(const fs::path& dir, const std::string& saved)> check;
+};
+
+// A file system of a few pages at `at`, as full as it gets.
+struct FullDisk {
+  fs::path at;
+  bool mounted = false;
+  explicit FullDisk(fs::path where, const std::string& old) : at(std::move(where)) {
+    fs::create_directories(at);
+    mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (!mounted) return;
+    std::ofstream(at / "pic.TPS", std::ios::binary) << old;
+    int fd = ::open((at / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    const std::string page(4096, 'x');
+    while (::write(fd, page.data(), page.size()) > 0) {
+    }
+    while (::write(fd, page.data(), 1) > 0) {
+    }
+    ::close(fd);
+  }
+  ~FullDisk() {
+    if (mounted) ::umount2(at.c_str(), MNT_DETACH);
+  }
+};
+
+// Holds a read lease on `file` and lets it go 300 ms after a writer breaks it.
+struct LeaseHolder {
+  pid_t pid = -1;
+  explicit LeaseHolder(const fs::path& file) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    pid = ::fork();
+    if (pid == 0) {
+      sigset_t broken;
+      sigemptyset(&broken);
+      sigaddset(&broken, SIGIO);
+      sigprocmask(SIG_BLOCK, &broken, nullptr);
+      int fd = ::open(file.c_str(), O_RDONLY);
+      char held = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0 ? 'y' : 'n';
+      if (::write(ready[1], &held, 1) != 1 || held != 'y') _exit(1);
+      int signal = 0;
+      sigwait(&broken, &signal);
+      ::usleep(300000);
+      ::fcntl(fd, F_SETLEASE, F_UNLCK);
+      _exit(0);
+    }
+    char held = 'n';
+    ::close(ready[1]);
+    if (::read(ready[0], &held, 1) != 1 || held != 'y') ADD_FAILURE() << "no read lease on " << file;
+    ::close(ready[0]);
+  }
+  ~LeaseHolder() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+};
+
+TEST(SpriteFile, SaveKeepsWhatItDoesNotOwn) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving files to other users and mounting a full disk need root";
+  const std::string old = SpriteBytes(4, 4, 38, Pattern);
+  std::unique_ptr<FullDisk> disk;
+  std::unique_ptr<LeaseHolder> lease;
+  const KeepCase cases[] = {
+      {"another user's set-user-ID file keeps its owner and group, not the bit", "pic",
+       [&](const fs::path& dir) {
+         std::ofstream(dir / "pic.TPS", std::ios::binary) << old;
+         ASSERT_EQ(::chown((dir / "pic.TPS").c_str(), 1234, 2345), 0);
+         ASSERT_EQ(::chmod((dir / "pic.TPS").c_str(), 04755), 0);
+       },
+       [](const fs::path& dir, const std::string&) {
+         struct stat st {};
+         ASSERT_EQ(::stat((dir / "pic.TPS").c_str(), &st), 0);
+         EXPECT_EQ(st.st_uid, 1234u);
+         EXPECT_EQ(st.st_gid, 2345u);
+         EXPECT_EQ(st.st_mode & 07777, 0755u);
+       }},
+      {"a file of two names: both get the new contents", "pic",
+       [&](const fs::path& dir) {
+         std::ofstream(dir / "pic.TPS", std::ios::binary) << old;
+         fs::create_hard_link(dir / "pic.TPS", dir / "other.TPS");
+       },
+       [](const fs::path& dir, const std::string& saved) {
+         EXPECT_EQ(ReadBytes(dir / "other.TPS"), saved);
+         EXPECT_TRUE(fs::equivalent(dir / "pic.TPS", dir / "other.TPS"));
+       }},
+      {"a link to no file: the file is made where it points, the link stays", "pic",
+       [](const fs::path& dir) { fs::create_symlink("real.TPS", dir / "pic.TPS"); },
+       [](const fs::path& dir, const std::string& saved) {
+         EXPECT_TRUE(fs::is_symlink(dir / "pic.TPS"));
+         EXPECT_EQ(ReadBytes(dir / "real.TPS"), saved);
+       }},
+      {"a full disk: the old file's own room takes the new contents", "disk/pic",
+       [&](const fs::path& dir) {
+         disk = std::make_unique<FullDisk>(dir / "disk", old);
+         if (!disk->mounted) GTEST_SKIP() << "no tmpfs could be mounted";
+       },
+       [&](const fs::path&, const std::string&) { disk.reset(); }},
+      {"a file under a read lease: saved once the lease is let go", "pic",
+       [&](const fs::path& dir) {
+         std::ofstream(dir / "pic.TPS", std::ios::binary) << old;
+         lease = std::make_unique<LeaseHolder>(dir / "pic.TPS");
+       },
+       [&](const fs::path&, const std::string&) { lease.reset(); }},
+  };
+  for (const KeepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session run;
+    run.New(4, 4).CellAt(1, 1).Click(Session::kSave).Click(Session::kYes, 10).TypeName(c.typed);
+    run.Add("wait 2500").Click(Session::kExit);
+    RunLimits limits;
+    limits.prepare = c.prepare;
+    ReplayRun r = RunReplayWith({}, run.text, limits);
+    std::string saved = ReadBytes(r.dir / (std::string(c.typed) + ".TPS"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Beeps(r.log), (std::vector<int>{880, 990, 220}));
+    EXPECT_EQ(saved.size(), 38u);
+    EXPECT_NE(saved, old);
+    EXPECT_EQ(saved.substr(0, 4), std::string("\x04\x00\x04\x00", 4));
+    EXPECT_EQ(saved.find_first_not_of('\0', 4), std::size_t{4 + 1 * 4 + 1});
+    c.check(r.dir, saved);
+  }
+}
+
 // A base name that is empty or only dots and blanks makes no file: a save
 // fails as a file that cannot be made does, and writes nothing, also where
 // a file of that name is there; LOAD finds no file, also where one is.
@@ -371,7 +509,9 @@ TEST(SpriteFile, NamesAreUtf8OnDisk) {
   const std::string upper =
       "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
       "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0";
-  std::vector<std::string> names = {"Car_1-x.y", "café", "ÄÖÜß½░"};
+  // ⌂ is code 127, which Ctrl+Backspace types too: the file shows it as the
+  // band does, and no control code reaches the name.
+  std::vector<std::string> names = {"Car_1-x.y", "café", "ÄÖÜß½░", "AB⌂C"};
   for (std::size_t at = 0, count = 0; at < upper.size(); ++count) {
     std::size_t start = at;
     for (int i = 0; i < 9 && at < upper.size(); ++i) {

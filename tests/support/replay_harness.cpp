@@ -109,6 +109,8 @@ ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string&
     if (p.kind == Placed::SharedDirectory) chmod((run.dir / p.name).c_str(), 01777);
   }
 
+  if (limits.prepare) limits.prepare(run.dir);
+
   constexpr uid_t kNobody = 65534;
   bool drop = limits.unprivileged && geteuid() == 0;
   if (drop && chown(run.dir.c_str(), kNobody, kNobody) != 0) run.status = kCannotDropPrivileges;

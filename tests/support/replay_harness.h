@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct RunLimits {
   // Run as an ordinary user even when the tests run as root, so that a
   // read-only file is read-only to the program.
   bool unprivileged = false;
+  // Runs in the test's process once everything is placed, just before the
+  // program starts (a file system mounted, an owner given, a lease taken).
+  std::function<void(const std::filesystem::path& dir)> prepare = nullptr;
 };
 
 // The status of a run that could not be made unprivileged.
