@@ -49,7 +49,7 @@ bool Fill(PngInput& in) {
 
 // Moves the next `count` bytes of the source into `into`, or past them
 // when `into` is null.
-bool Pass(PngInput& in, uint8_t* into, uint64_t count) {
+bool ReadOrSkip(PngInput& in, uint8_t* into, uint64_t count) {
   while (count > 0) {
     if (!Fill(in)) return false;
     auto n = static_cast<std::size_t>(std::min<uint64_t>(count, in.end - in.at));
@@ -83,7 +83,7 @@ uint64_t ImageBytes(uint32_t w, uint32_t h, uint8_t depth, uint8_t colourType, u
 
 // The header is judged before libpng sees it, so a huge image is refused
 // by its size and never decoded.
-const char* LookAtHeader(PngInput& in, const uint8_t* data) {
+const char* ReadHeader(PngInput& in, const uint8_t* data) {
   in.width = BigEndian32(data);
   in.height = BigEndian32(data + 4);
   if (in.width == 0 || in.height == 0) return Refuse(in, "the image is empty (" + SizeText(in.width, in.height) + ")");
@@ -96,9 +96,13 @@ const char* LookAtHeader(PngInput& in, const uint8_t* data) {
 
 std::string TooMuch(const PngInput& in) { return "too much image data for " + SizeText(in.width, in.height); }
 
-// Unpacks the image data alongside libpng, into nowhere, only to count it:
-// libpng would unpack all that follows the last row, however much.
-const char* Guard(PngInput& in, uint8_t* data, std::size_t count) {
+// Unpacks the image data beside libpng, into nowhere, only to count it.
+// libpng bounds none of it: its sequential reader unpacks all that follows
+// the last row within that row's png_read_row, however much (its user and
+// chunk limits bound chunks, not the stream), and its progressive reader,
+// like libspng, stops at the last row but takes any excess, so neither can
+// tell a few stray bytes, which are taken, from a flood, which is refused.
+const char* CountUnpacked(PngInput& in, uint8_t* data, std::size_t count) {
   if (!in.zStarted) {
     if (inflateInit(&in.z) != Z_OK) return "out of memory";
     in.zStarted = true;
@@ -121,18 +125,18 @@ const char* Guard(PngInput& in, uint8_t* data, std::size_t count) {
   return nullptr;
 }
 
-const char* Signature(PngInput& in) {
-  if (!Pass(in, in.head, 8) || std::memcmp(in.head, kSignature, 8) != 0) return Refuse(in, "not a PNG file");
-  in.signaturePassed = true;
+const char* ReadSignature(PngInput& in) {
+  if (!ReadOrSkip(in, in.head, 8) || std::memcmp(in.head, kSignature, 8) != 0) return Refuse(in, "not a PNG file");
+  in.signatureRead = true;
   in.headAt = 0;
   in.headLength = 8;
   return nullptr;
 }
 
 // Chunks libpng is spared: those no sprite uses, an empty IDAT (it says
-// nothing) and a second tRNS (it would only be ignored). Passing them over
+// nothing) and a second tRNS (it would only be ignored). Skipping them
 // keeps libpng's work bounded by the image data.
-bool PassedOver(const PngInput& in, uint32_t length, const uint8_t* type) {
+bool SkippedUnread(const PngInput& in, uint32_t length, const uint8_t* type) {
   return Unused(type) || (Is(type, "IDAT") && length == 0) || (Is(type, "tRNS") && in.transparencySeen);
 }
 
@@ -141,11 +145,11 @@ const char* NextChunk(PngInput& in) {
   const uint8_t* type = in.head + 4;
   uint32_t length = 0;
   for (;;) {
-    if (!Pass(in, in.head, 8)) return kEndsEarly;
+    if (!ReadOrSkip(in, in.head, 8)) return kEndsEarly;
     length = BigEndian32(in.head);
     if (length > 0x7FFFFFFFu) return "a chunk's length is out of range";
-    if (!PassedOver(in, length, type)) break;
-    if (!Pass(in, nullptr, uint64_t{length} + 4)) return kEndsEarly;
+    if (!SkippedUnread(in, length, type)) break;
+    if (!ReadOrSkip(in, nullptr, uint64_t{length} + 4)) return kEndsEarly;
   }
   const bool image = Is(type, "IDAT");
   in.transparencySeen = in.transparencySeen || Is(type, "tRNS");
@@ -154,10 +158,10 @@ const char* NextChunk(PngInput& in) {
   in.left = uint64_t{length} + 4;
   in.imageLeft = image ? length : 0;
   if (Is(type, "IHDR") && length == 13) {
-    if (!Pass(in, in.head + 8, 13)) return kEndsEarly;
+    if (!ReadOrSkip(in, in.head + 8, 13)) return kEndsEarly;
     in.headLength += 13;
     in.left = 4;
-    return LookAtHeader(in, in.head + 8);
+    return ReadHeader(in, in.head + 8);
   }
   if (image) {
     in.compressed += length;
@@ -183,14 +187,14 @@ const char* PngInputRead(PngInput& in, uint8_t* into, std::size_t count) {
       in.headAt += n;
     } else if (in.left > 0) {
       n = static_cast<std::size_t>(std::min<uint64_t>(count, in.left));
-      if (!Pass(in, into, n)) return kEndsEarly;
+      if (!ReadOrSkip(in, into, n)) return kEndsEarly;
       in.left -= n;
       auto imageBytes = static_cast<uint32_t>(std::min<uint64_t>(n, in.imageLeft));
       in.imageLeft -= imageBytes;
       if (imageBytes > 0) {
-        if (const char* error = Guard(in, into, imageBytes)) return error;
+        if (const char* error = CountUnpacked(in, into, imageBytes)) return error;
       }
-    } else if (const char* error = in.signaturePassed ? NextChunk(in) : Signature(in)) {
+    } else if (const char* error = in.signatureRead ? NextChunk(in) : ReadSignature(in)) {
       return error;
     }
     into += n;

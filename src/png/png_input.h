@@ -24,7 +24,7 @@ struct PngInput {
   std::size_t at = 0, end = 0;
   bool sourceEnded = false, sourceFailed = false;
 
-  bool signaturePassed = false;
+  bool signatureRead = false;
   // Bytes of the current chunk still to pass on: first those read ahead to
   // be looked at (its header, and the data of IHDR), then the rest of it
   // (data and CRC) straight from the source, the first `imageLeft` of them
