@@ -13,7 +13,8 @@ import { pathToFileURL } from 'node:url';
 import zlib from 'node:zlib';
 
 import { PageDriver, launch } from '../../tests/web/page_driver.mjs';
-import { parseScript, tempDir } from '../../tests/web/replay.mjs';
+import { tempDir } from '../../tests/web/replay.mjs';
+import { scriptEvents, testTool } from '../../tests/web/tool.mjs';
 
 const [puppeteerDir, pagePath, replay] = process.argv.slice(2).map((p) => path.resolve(p));
 const { default: puppeteer } = await import(pathToFileURL(path.join(puppeteerDir, 'lib/esm/puppeteer/puppeteer-core.js')));
@@ -167,7 +168,7 @@ for (const [name, times] of Object.entries(starts))
   const idle = 3000000;
   const text = 'wait 10\nclick 160 175\nwait 300\nclick 299 153\nwait 700\npress left\nwait 50\nrelease left\nwait 600\n' +
     `move 100 100\nwait ${idle}\n`;
-  const script = parseScript(text);
+  const script = scriptEvents(testTool(replay), text);
   const driver = await PageDriver.open(browser, url + '?test', 'chromium');
   const wasm = [];
   for (let i = 0; i < 3; ++i) {

@@ -5,7 +5,8 @@ import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { readPng, tempDir } from './replay.mjs';
+import { tempDir } from './replay.mjs';
+import { readPng } from './tool.mjs';
 
 const tools = ['/usr/bin/Xvfb', '/usr/bin/xdotool', '/usr/bin/import'];
 
@@ -23,8 +24,9 @@ process.on('exit', () => {
 });
 
 export class DesktopSession {
-  static async open(orvex, args = []) {
-    const session = new DesktopSession();
+  // `tool` reads the window's pictures (tool.mjs).
+  static async open(orvex, tool, args = []) {
+    const session = new DesktopSession(tool);
     opened.add(session);
     try {
       await session.start(orvex, args);
@@ -33,6 +35,10 @@ export class DesktopSession {
       throw e;
     }
     return session;
+  }
+
+  constructor(tool) {
+    this.tool = tool;
   }
 
   async start(orvex, args) {
@@ -87,7 +93,7 @@ export class DesktopSession {
   picture() {
     const file = path.join(this.dir, 'window.png');
     execFileSync(tools[2], ['-window', this.window, '-depth', '8', 'png24:' + file], { env: this.env });
-    const shot = readPng(fs.readFileSync(file));
+    const shot = readPng(this.tool, file);
     const rgb = Buffer.alloc(320 * 200 * 3);
     for (let y = 0; y < 200; ++y)
       for (let x = 0; x < 320; ++x) {

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The web page in Chromium and Firefox against orvex-replay. $1 is the
-# orvex-replay of a native build. Builds the page with web.sh and takes
-# puppeteer-core (which drives both browsers, and downloads none) from npm.
+# orvex-replay of a native build, in which the tests' tool is built too.
+# Builds the page with web.sh and takes puppeteer-core (which drives both
+# browsers, and downloads none) from npm.
 # When the tests cannot run at all it says why, also into the file
 # $ORVEX_STAGE_REASON when that is set, and exits with 77.
 set -eu
@@ -38,6 +39,15 @@ if [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
     fi
     cannot_run "npm could not install puppeteer-core (see $node_dir/npm.log)"
   fi
+fi
+# What the tests take from the build of orvex-replay besides it: the
+# converter, and the tool that reads scripts and PNGs for them and writes
+# PNGs (tests/web/tool/).
+build="$(dirname "$replay")/.."
+if ! cmake --build "$build" -j "$(nproc)" --target orvex-convert orvex_web_test_tool >"$build/web-tools.log" 2>&1; then
+  cat "$build/web-tools.log" >&2
+  echo "web tests: cannot build orvex-convert and orvex_web_test_tool in $build (a build with ORVEX_TESTS)" >&2
+  exit 1
 fi
 # The browser profiles, the replays' folders and the browsers' own files all
 # go in a temporary folder of this run, removed however the run ends.

@@ -9,12 +9,14 @@ import { pathToFileURL } from 'node:url';
 
 import { DesktopSession, desktopMissing } from './desktop.mjs';
 import { PageDriver, launch } from './page_driver.mjs';
-import { differentPixels, parseScript, readPng, readShot, runReplay, tempDir } from './replay.mjs';
+import { pngCases } from './pngs.mjs';
+import { differentPixels, runReplay, tempDir } from './replay.mjs';
 import { serve } from './serve.mjs';
-import { pngCases, pngChunk } from './pngs.mjs';
+import { readPng, scriptEvents, testTool } from './tool.mjs';
 import { execFileSync } from 'node:child_process';
 
 const [puppeteerDir, pagePath, replay] = process.argv.slice(2).map((p) => path.resolve(p));
+const tool = testTool(replay);
 const { default: puppeteer } = await import(pathToFileURL(path.join(puppeteerDir, 'lib/esm/puppeteer/puppeteer-core.js')));
 const here = path.dirname(new URL(import.meta.url).pathname);
 const root = path.resolve(here, '../..');
@@ -34,7 +36,7 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 // files `placed`); compares every view, the beeps and the exit code.
 async function playCase(browser, kind, scriptFile, { args = [], placed = {}, page, viewport, url, before } = {}) {
   const text = fs.readFileSync(scriptFile, 'utf8');
-  const script = parseScript(text);
+  const script = scriptEvents(tool, text);
   // The replay writes each view under a name of its own.
   let n = 0;
   const renamed = text.replace(/^(\s*view\s+).*$/gm, (_, head) => `${head}view-${n++}.png`);
@@ -42,7 +44,7 @@ async function playCase(browser, kind, scriptFile, { args = [], placed = {}, pag
   const driver = page || (await PageDriver.open(browser, url || pageUrl(args), kind, viewport));
   let views = 0;
   await driver.play(script, async (e, rgba) => {
-    const shot = readShot(path.join(replayed.dir, `view-${views++}.png`));
+    const shot = readPng(tool, path.join(replayed.dir, `view-${views++}.png`));
     const differ = differentPixels(rgba, shot);
     check(differ === 0, `${path.basename(scriptFile)} line ${e.line}, ${e.file}: ${differ} pixels differ`);
   }, before && ((e) => before(driver, e)));
@@ -136,7 +138,7 @@ async function checkScreen(driver, viewport) {
   check(got.side.right <= viewport.width + 0.01 && got.side.bottom <= viewport.height + 0.01, `${name}: the panel goes off the screen`);
   // The whole screen, cut to the picture here: a screenshot's own cut is
   // in whole CSS pixels.
-  const screen = readPng(Buffer.from(await driver.page.screenshot()));
+  const screen = readPng(tool, Buffer.from(await driver.page.screenshot()));
   const x0 = Math.round(got.picture.x * ratio), y0 = Math.round(got.picture.y * ratio);
   const shot = { width: Math.min(w, screen.width - x0), height: Math.min(h, screen.height - y0) };
   shot.rgb = Buffer.alloc(3 * shot.width * shot.height);
@@ -193,7 +195,7 @@ function pieces(rgb) {
 const strokeSetUp = [[160, 175, 300], [299, 153, 700], [null, null, 600], [100, 23, 300], [20, 45, 300]];
 
 async function desktopPieces(perFrame) {
-  const session = await DesktopSession.open(orvex, ['-s']);
+  const session = await DesktopSession.open(orvex, tool, ['-s']);
   try {
     for (const [x, y, ms] of strokeSetUp) {
       session.run([...(x === null ? [] : [session.moveCommand(x - 1, y - 1), 'sleep', 0.15]), 'click', 1]);
@@ -374,9 +376,9 @@ const started = Date.now();
       [...document.querySelectorAll('link[rel=icon]')].map((l) => [l.sizes.value, l.href]));
     check(icons.length > 0, 'the page has a favicon');
     // docs/orvex.png is the icon sprite enlarged 4 times.
-    const big = readShot(path.join(root, 'docs/orvex.png'));
+    const big = readPng(tool, path.join(root, 'docs/orvex.png'));
     for (const [sizes, href] of icons) {
-      const icon = readPng(Buffer.from(await (await fetch(href)).arrayBuffer()));
+      const icon = readPng(tool, Buffer.from(await (await fetch(href)).arrayBuffer()));
       const k = big.width / icon.width;
       let wrong = icon.width === Number(sizes.split('x')[0]) && Number.isInteger(k) ? 0 : -1;
       for (let y = 0; y < icon.height && wrong >= 0; ++y)
@@ -410,7 +412,7 @@ const started = Date.now();
   for (const viewport of screens.filter((v) => v.hasTouch && v.width < v.height)) {
     await timed(`chromium: by finger on a screen of ${viewport.width} x ${viewport.height}, as orvex-replay clicks and drags`, async () => {
       const replayed = runReplay(replay, touchScript());
-      const shot = readShot(path.join(replayed.dir, 'touch.png'));
+      const shot = readPng(tool, path.join(replayed.dir, 'touch.png'));
       const driver = await PageDriver.open(browser, pathToFileURL(pagePath).href + '?-s', 'chromium', viewport);
       await driver.page.waitForFunction(() => orvexPage.test.frames() > 0);
       await playTouch(driver);
@@ -426,7 +428,7 @@ const started = Date.now();
   }
   await timed('chromium: on the live clock, GO opens the workspace as orvex-replay shows it', async () => {
     const replayed = runReplay(replay, 'wait 20\nclick 160 175\nwait 1000\nview live.png\n');
-    const shot = readShot(path.join(replayed.dir, 'live.png'));
+    const shot = readPng(tool, path.join(replayed.dir, 'live.png'));
     const driver = await PageDriver.open(browser, pathToFileURL(pagePath).href, 'chromium');
     await driver.page.waitForFunction(() => orvexPage.test.frames() > 0);
     await driver.move(160, 175);
@@ -558,7 +560,7 @@ const started = Date.now();
     check(replayed.status === 124, `the recording replays to its end: status ${replayed.status}`);
     check((await driver.file('KEEP.TPS')).equals(fs.readFileSync(path.join(replayed.dir, 'KEEP.TPS'))),
       'KEEP.TPS of the replayed recording is byte for byte the page\'s');
-    const differ = differentPixels(last, readShot(path.join(replayed.dir, 'last.png')));
+    const differ = differentPixels(last, readPng(tool, path.join(replayed.dir, 'last.png')));
     check(differ === 0, `the replayed recording's last picture: ${differ} pixels differ`);
     await driver.page.close();
   });
@@ -613,7 +615,7 @@ await timed('chromium: a saved sprite survives a restart of the browser, a fresh
   await again.driver.page.click('#png');
   const exported = path.join(downloads, 'KEEP.png');
   await arrival(exported);
-  const png = readShot(exported), screen = readShot(path.join(saved.replayed.dir, 'view-0.png'));
+  const png = readPng(tool, exported), screen = readPng(tool, path.join(saved.replayed.dir, 'view-0.png'));
   const w = keep.readUInt16LE(0), h = keep.readUInt16LE(2);
   let wrong = png.width === w && png.height === h ? 0 : -1;
   for (let y = 0; y < h && wrong >= 0; ++y)
@@ -627,8 +629,8 @@ await timed('chromium: a saved sprite survives a restart of the browser, a fresh
   browser = await launch(puppeteer, 'chromium');
   const fresh = await playCase(browser, 'chromium', load);
   check(same((await fresh.driver.state()).files, []), 'a fresh profile has no sprites');
-  const found = readShot(path.join(again.replayed.dir, 'view-0.png'));
-  const missing = readShot(path.join(fresh.replayed.dir, 'view-0.png'));
+  const found = readPng(tool, path.join(again.replayed.dir, 'view-0.png'));
+  const missing = readPng(tool, path.join(fresh.replayed.dir, 'view-0.png'));
   check(!found.rgb.equals(missing.rgb), 'loading KEEP and missing it look different');
   await browser.close();
 });
@@ -830,7 +832,7 @@ await timed('chromium: the list renames and deletes after a question, marks the 
   const second = await PageDriver.open(browser, pageUrl([]), 'chromium');
   await second.page.waitForFunction(() => document.getElementById('note').textContent !== '');
   const now = await saved.driver.page.evaluate(() => orvexPage.step.now);
-  await saved.driver.play(parseScript(`wait ${now + 10}\nclick 262 140\nwait 1000\n`), async () => {});
+  await saved.driver.play(scriptEvents(tool, `wait ${now + 10}\nclick 262 140\nwait 1000\n`), async () => {});
   await second.page.waitForFunction(() => orvexPage.test.started(), { timeout: 30000 });
   check(same((await second.state()).files, ['KEPT.TPS', 'longername.TPS']), 'the second tab has the folder');
   check(same(await saved.driver.page.evaluate(() => orvexPage.test.files()), []), 'the ended tab lists nothing');
@@ -928,9 +930,12 @@ function convert(file, options = []) {
 // the page, the folder of the PNGs and the cases.
 async function uploadPngs(browser, kind) {
   const dir = tempDir('png');
-  fs.writeFileSync(path.join(dir, 'dot.TPS'), sprite(1, 1, 0));
-  convert(path.join(dir, 'dot.TPS'));
-  const cases = pngCases(pngChunk(fs.readFileSync(path.join(dir, 'dot.png')), 'PLTE'));
+  // A sprite of every colour number, which orvex-convert writes in the
+  // default palette: the first case, and the palette of the others.
+  const numbers = Buffer.from([60, 0, 40, 0, ...Array.from({ length: 60 * 40 }, (_, i) => i % 256)]);
+  fs.writeFileSync(path.join(dir, 'numbers.TPS'), numbers);
+  convert(path.join(dir, 'numbers.TPS'));
+  const cases = pngCases(tool, fs.readFileSync(path.join(dir, 'numbers.png')));
   const driver = await PageDriver.open(browser, pageUrl([]), kind);
   const note = (await upload(driver, Object.entries(cases))).split('\n');
   const held = (await driver.state()).files;
@@ -982,17 +987,18 @@ await timed('chromium: PNGs upload or drop as the sprites orvex-convert makes of
     const options = ['-s', String(scale), ...(transparent ? ['-t'] : []), '-o', downloads];
     fs.rmSync(path.join(downloads, 'numbers.png'), { force: true });
     convert(path.join(dir, 'numbers.TPS'), options);
-    const theirs = readShot(path.join(downloads, 'numbers.png'));
+    const theirs = readPng(tool, path.join(downloads, 'numbers.png'));
     fs.rmSync(path.join(downloads, 'numbers.png'));
     await driver.page.$eval('#scale', (e, v) => { e.value = v; }, String(scale));
     if ((await driver.page.$eval('#transparent', (e) => e.checked)) !== transparent) await driver.page.click('#transparent');
     await driver.page.click('#png');
     const exported = path.join(downloads, 'numbers.png');
     await arrival(exported);
-    const ours = readShot(exported);
+    const ours = readPng(tool, exported);
     const alpha = (png) => [...Array(256).keys()].map((i) => (i < png.transparency.length ? png.transparency[i] : 255));
-    check(ours.width === theirs.width && ours.height === theirs.height && ours.indices.equals(theirs.indices) &&
-      ours.rgb.equals(theirs.rgb) && same(alpha(ours), alpha(theirs)), `Export PNG at scale ${scale}${transparent ? ', transparent' : ''} is orvex-convert's`);
+    check(ours.width === theirs.width && ours.height === theirs.height && same(ours.format, theirs.format) &&
+      ours.indices.equals(theirs.indices) && ours.rgb.equals(theirs.rgb) && same(alpha(ours), alpha(theirs)),
+      `Export PNG at scale ${scale}${transparent ? ', transparent' : ''} is orvex-convert's`);
   }
   await driver.page.close();
   await browser.close();
