@@ -33,7 +33,7 @@ stage_plain() {
 stage_web() {
   cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release -DORVEX_WERROR=ON >/dev/null
   # orvex too: the page's strokes are compared with the desktop's.
-  cmake --build build/test -j "$jobs" --target orvex-replay orvex
+  cmake --build build/test -j "$jobs" --target orvex-replay orvex orvex-convert orvex_web_test_tool
   sh tests/web/run.sh build/test/app/orvex-replay
 }
 
