@@ -82,6 +82,11 @@ bool FileReplacer::SetError(const std::string& why, int err) {
   return false;
 }
 
+void FileReplacer::ForgetTemporary() {
+  ReleaseTemporary(std::exchange(tempSlot_, -1));
+  temp_.clear();
+}
+
 bool FileReplacer::Undo() {
   if (!failed_) SetError(errno);  // a failed write has said why already
   Discard();
@@ -93,7 +98,7 @@ void FileReplacer::Discard() {
   if (inPlace_ && fd_ >= 0) RestoreInPlace();
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   if (!temp_.empty()) ::unlink(temp_.c_str());
-  temp_.clear();
+  ForgetTemporary();
   inPlace_ = false;
   old_.clear();
   errno = err;
@@ -163,7 +168,7 @@ bool FileReplacer::MoveInPlace() {
   }
   ::close(in);
   ::unlink(temp_.c_str());
-  temp_.clear();
+  ForgetTemporary();
   return !failed_;
 }
 
@@ -206,6 +211,7 @@ bool FileReplacer::Create(const std::string& name, SweptFolders* swept) {
     if (fd >= 0) {
       fd_ = fd;
       temp_ = temp;
+      tempSlot_ = HoldTemporary(temp_);
       if (!existing_) return true;
       // Only the old file itself keeps an owner or group the process may not
       // give, and only it gives every name of the file the new contents; it
@@ -241,7 +247,7 @@ bool FileReplacer::SwitchInPlace() {
   }
   ::close(temp);
   ::unlink(temp_.c_str());
-  temp_.clear();
+  ForgetTemporary();
   return true;
 }
 
@@ -274,7 +280,7 @@ bool FileReplacer::Commit() {
     if ((errno == EPERM || errno == EACCES) && existing_) return MoveInPlace() ? CommitInPlace() : Undo();
     return Undo();
   }
-  temp_.clear();
+  ForgetTemporary();
   // The rename itself reaches the disk with the folder; the file's content
   // already has. Until the folder is synced the new file is not known to
   // stay (in a browser's storage that has filled up it does not); a file

@@ -67,12 +67,14 @@ class FileReplacer {
   void RestoreInPlace();
   bool MoveInPlace();
   bool SwitchInPlace();
+  void ForgetTemporary();  // the new file is gone or in place
   bool GiveOwner(const struct stat& old);
 
   std::string target_;
   std::string temp_;
   std::string error_;
   int fd_ = -1;
+  int tempSlot_ = -1;  // where an end signal finds the new file
   bool inPlace_ = false;
   bool failed_ = false;       // a write fell short
   bool existing_ = false;     // the target was there when the write began

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -77,6 +80,58 @@ void RemoveStaleTemporaries(const std::string& dir) {
   }
   ::closedir(d);
   errno = err;
+}
+
+namespace {
+
+// A signal handler reaches only what the whole process holds: the few
+// files a run writes at once, each path copied whole into its slot before
+// the slot is marked taken.
+struct HeldTemporary {
+  std::atomic<bool> taken{false};
+  std::array<char, PATH_MAX> path{};
+};
+std::array<HeldTemporary, 16> gHeld;
+std::atomic_flag gSlotsLocked = ATOMIC_FLAG_INIT;
+
+void RemoveHeldAndEnd(int signal) {
+  for (HeldTemporary& h : gHeld)
+    if (h.taken.load(std::memory_order_acquire)) ::unlink(h.path.data());
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+}  // namespace
+
+int HoldTemporary(const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;
+  while (gSlotsLocked.test_and_set(std::memory_order_acquire)) {
+  }
+  int slot = -1;
+  for (std::size_t i = 0; i < gHeld.size() && slot < 0; ++i) {
+    if (gHeld[i].taken.load(std::memory_order_relaxed)) continue;
+    std::copy(path.begin(), path.end(), gHeld[i].path.begin());
+    gHeld[i].path[path.size()] = '\0';
+    gHeld[i].taken.store(true, std::memory_order_release);
+    slot = static_cast<int>(i);
+  }
+  gSlotsLocked.clear(std::memory_order_release);
+  return slot;
+}
+
+void ReleaseTemporary(int slot) {
+  if (slot >= 0 && static_cast<std::size_t>(slot) < gHeld.size())
+    gHeld[static_cast<std::size_t>(slot)].taken.store(false, std::memory_order_release);
+}
+
+void RemoveTemporariesOnEndSignals() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveHeldAndEnd;
+    ::sigaction(signal, &action, nullptr);
+  }
 }
 
 }  // namespace orvex

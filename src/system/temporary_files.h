@@ -22,4 +22,14 @@ uint64_t ThisHost();
 // shared, and whether a process runs can only be asked here.
 void RemoveStaleTemporaries(const std::string& dir);
 
+// The temporaries this process is writing, so that an end signal can
+// remove them: HoldTemporary gives a slot (or -1 when all are taken) that
+// ReleaseTemporary gives back once the file is gone or in place.
+int HoldTemporary(const std::string& path);
+void ReleaseTemporary(int slot);
+
+// From now on SIGINT, SIGTERM and SIGHUP (those not ignored) first remove
+// the held temporaries, then end the process as they would have.
+void RemoveTemporariesOnEndSignals();
+
 }  // namespace orvex
