@@ -11,19 +11,34 @@
 namespace orvex {
 namespace {
 
-// The corner's two lines start one pixel inside the axes, so erasing them
-// never touches the rulers; the outline runs round the sprite's preview area.
-void Guides(GraphicsSurface& s, int cornerX, int cornerY, int right, int bottom) {
-  Line(s, cornerX, 56, cornerX, cornerY);
-  Line(s, 31, cornerY, cornerX, cornerY);
-  Line(s, 250, 37, right, 37);
-  Line(s, 250, 37, 250, bottom);
-  Line(s, 250, bottom, right, bottom);
-  Line(s, right, 37, right, bottom);
+// Where the guides stand: the corner on the rulers, and the right and
+// bottom edges of the outline in the preview area.
+struct GuidesAt {
+  int cornerX, cornerY, right, bottom;
+};
+
+// The guides for the pointer at (x, y): the corner on the tick at or left of
+// and above it, 3 pixels a sprite pixel.
+GuidesAt SnapToTick(uint16_t x, uint16_t y) {
+  int sx = x - x % 3, sy = y - (y - 1) % 3;
+  return {sx, sy, (sx - 31) / 3 + 250, (sy - 56) / 3 + 37};
 }
 
-void DrawRulers(Program& p) {
-  GraphicsSurface& s = p.screen();
+// The corner's two lines start one pixel inside the axes, so erasing them
+// (colour 0) never touches the rulers; the outline runs round the sprite's
+// preview area.
+void DrawGuides(GraphicsSurface& s, const GuidesAt& g, int colour) {
+  SetColor(s, colour);
+  Line(s, g.cornerX, 56, g.cornerX, g.cornerY);
+  Line(s, 31, g.cornerY, g.cornerX, g.cornerY);
+  Line(s, 250, 37, g.right, 37);
+  Line(s, 250, 37, 250, g.bottom);
+  Line(s, 250, g.bottom, g.right, g.bottom);
+  Line(s, g.right, 37, g.right, g.bottom);
+}
+
+// The two axes with a tick every sprite pixel, longer every fifth.
+void DrawRulerTicks(GraphicsSurface& s) {
   SetColor(s, 15);
   Line(s, 30, 55, 210, 55);
   Line(s, 30, 55, 30, 175);
@@ -39,54 +54,60 @@ void DrawRulers(Program& p) {
     else if ((y - 55) % 3 == 0)
       Line(s, 28, y, 30, y);
   }
+}
+
+// The sizes every ten sprite pixels along the axes.
+void NumberRulers(GraphicsSurface& s) {
   SetTextStyle(s, SmallFont, HorizDir, 4);
   SetTextJustify(s, CenterText, BottomText);
   SetColor(s, 14);
-  Pause(p, 200);
   for (int n = 0; n <= 60; n += 10) OutTextXY(s, 30 + 3 * n, 48, std::to_string(n));
   SetTextJustify(s, RightText, CenterText);
   for (int n = 0; n <= 40; n += 10) OutTextXY(s, 25, 54 + 3 * n, std::to_string(n));
 }
 
-}  // namespace
-
-void PickNewSpriteSize(Program& p) {
+// The rulers on the cleared canvas, the pointer held to them at the largest
+// size.
+void OpenRulers(Program& p) {
   GraphicsSurface& s = p.screen();
-  EditorState& st = p.state;
   MouseHide(p);
   ClearCanvas(p);
-  DrawRulers(p);
+  DrawRulerTicks(s);
+  Pause(p, 200);
+  NumberRulers(s);
   MouseConfine(p, 33, 58, 210, 175);
   MouseMoveTo(p, 210, 175);
+}
 
-  int drawnX = 210, drawnY = 175, drawnRight = 309, drawnBottom = 76;
-  SetColor(s, 10);
-  Guides(s, drawnX, drawnY, drawnRight, drawnBottom);
-
+// The guides follow the pointer until a left click; returns where they
+// stand then.
+GuidesAt FollowPointerUntilClick(Program& p) {
+  GraphicsSurface& s = p.screen();
+  GuidesAt drawn = SnapToTick(210, 175);
+  DrawGuides(s, drawn, 10);
   uint16_t buttons = 0;
   do {
     uint16_t x = 0, y = 0;
     buttons = MouseRead(p, x, y);
-    // Snap to the tick at or left of / above the pointer: 3 pixels a sprite pixel.
-    int sx = x - x % 3, sy = y - (y - 1) % 3;
-    int right = (sx - 31) / 3 + 250, bottom = (sy - 56) / 3 + 37;
-    if (sx != drawnX || sy != drawnY) {
-      SetColor(s, 0);
-      Guides(s, drawnX, drawnY, drawnRight, drawnBottom);
-      drawnX = sx;
-      drawnY = sy;
-      drawnRight = right;
-      drawnBottom = bottom;
-      SetColor(s, 10);
-      Guides(s, drawnX, drawnY, drawnRight, drawnBottom);
+    GuidesAt at = SnapToTick(x, y);
+    if (at.cornerX != drawn.cornerX || at.cornerY != drawn.cornerY) {
+      DrawGuides(s, drawn, 0);
+      drawn = at;
+      DrawGuides(s, drawn, 10);
     } else if (buttons != 1) {
       p.dev().QuietPoll(p.machine);
     }
   } while (buttons != 1);
+  return drawn;
+}
 
+// An all-black, unnamed, unchanged sprite of the size picked, laid out on
+// the canvas, and the pointer free again from the middle of the screen.
+void LayOutNewSprite(Program& p, int16_t width, int16_t height) {
+  EditorState& st = p.state;
   ClearCanvas(p);
-  st.spriteWidth = static_cast<int16_t>(drawnRight - 249);
-  st.spriteHeight = static_cast<int16_t>(drawnBottom - 36);
+  st.spriteWidth = width;
+  st.spriteHeight = height;
   ComputeCellSize(p);
   DrawGridBorder(p);
   Pause(p, 200);
@@ -96,6 +117,14 @@ void PickNewSpriteSize(Program& p) {
   st.spriteExists = true;
   st.modified = false;
   st.fileNamed = false;
+}
+
+}  // namespace
+
+void PickNewSpriteSize(Program& p) {
+  OpenRulers(p);
+  GuidesAt picked = FollowPointerUntilClick(p);
+  LayOutNewSprite(p, static_cast<int16_t>(picked.right - 249), static_cast<int16_t>(picked.bottom - 36));
 }
 
 }  // namespace orvex

@@ -4,6 +4,9 @@
 
 #include "canvas/canvas.h"
 #include "canvas/program.h"
+#include "tools/anchor.h"
+#include "tools/current_tool.h"
+#include "ui/beep.h"
 #include "ui/mouse.h"
 
 namespace orvex {
@@ -75,6 +78,22 @@ void DrawCircle(Program& p, int16_t centreX, int16_t centreY, int16_t edgeX, int
   const double dx2 = dx * dx, dy2 = dy * dy;
   const double r = std::sqrt(dx2 + dy2);
   DrawEllipse(p, centreX, centreY, Round(r), Round(r / kAspect), colour);
+}
+
+void CircleCentreClick(Program& p, int16_t i, int16_t j) {
+  p.state.centreColour = SpritePixel(p, i, j);
+  AnchorClick(p, i, j);
+}
+
+void CircleEdgeClick(Program& p, int16_t i, int16_t j) {
+  EditorState& st = p.state;
+  MouseHide(p);
+  PlotCell(p, st.anchorX, st.anchorY, st.centreColour);
+  DrawCircle(p, st.anchorX, st.anchorY, i, j, DrawColour(st));
+  st.modified = true;
+  MouseShow(p);
+  SelectTool(p, kToolDraw);
+  Pause(p, 200);
 }
 
 }  // namespace orvex

@@ -4,7 +4,9 @@
 
 #include "canvas/canvas.h"
 #include "canvas/program.h"
+#include "tools/current_tool.h"
 #include "tools/line.h"
+#include "ui/mouse.h"
 
 namespace orvex {
 namespace {
@@ -104,6 +106,18 @@ void FloodFill(Program& p, int16_t x, int16_t y) {
   const EditorState& st = p.state;
   if (!Matches(p, x, y)) return;
   FillSpan(p, x, y, -1, false, 0, 0, DrawColour(st));
+}
+
+void FillClick(Program& p, int16_t i, int16_t j) {
+  EditorState& st = p.state;
+  st.fillTarget = SpritePixel(p, i, j);
+  if (DrawColour(st) != st.fillTarget) {
+    MouseHide(p);
+    FloodFill(p, i, j);
+    st.modified = true;
+    MouseShow(p);
+  }
+  SelectTool(p, kToolDraw);
 }
 
 }  // namespace orvex

@@ -11,4 +11,8 @@ struct Program;
 // hides the pointer.
 void FloodFill(Program& p, int16_t x, int16_t y);
 
+// FILL's click: the area around cell (i, j) takes the drawing colour, unless
+// it has that colour already; then DRAW is the tool again either way.
+void FillClick(Program& p, int16_t i, int16_t j);
+
 }  // namespace orvex

@@ -7,6 +7,9 @@
 
 #include "canvas/canvas.h"
 #include "canvas/program.h"
+#include "tools/current_tool.h"
+#include "tools/draw.h"
+#include "ui/mouse.h"
 
 namespace orvex {
 namespace {
@@ -51,6 +54,16 @@ void DrawLine(Program& p, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16
     prevY = y;
     Plot(p, x, y, colour);
   }
+}
+
+void LineEndClick(Program& p, int16_t i, int16_t j) {
+  EditorState& st = p.state;
+  SetPixelClick(p, i, j);
+  MouseHide(p);
+  DrawLine(p, st.anchorX, st.anchorY, i, j, DrawColour(st));
+  st.modified = true;
+  SelectTool(p, kToolDraw);
+  MouseShow(p);
 }
 
 }  // namespace orvex
