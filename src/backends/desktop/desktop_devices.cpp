@@ -152,11 +152,11 @@ void DesktopDevices::CloseWindow() {
 void DesktopDevices::LookOutside(Machine& m) {
   if (int signal = outsideEnd_.EndSignal(); signal != 0) {
     // A close asked for before it counts first.
-    if (int asked = outsideEnd_.TakeClose(); asked != 0) witness_->Signal(asked);
+    if (int asked = outsideEnd_.PopCloseSignal(); asked != 0) witness_->Signal(asked);
     witness_->Signal(signal);
     EndAtOnce(m, StatusOfSignal(signal));
   }
-  if (int asked = outsideEnd_.TakeClose(); asked != 0) {
+  if (int asked = outsideEnd_.PopCloseSignal(); asked != 0) {
     witness_->Signal(asked);
     closeRequested_ = true;
     poll_.Changed();
@@ -177,7 +177,7 @@ void DesktopDevices::EndAtOnce(Machine& m, int status) {
 void DesktopDevices::LeaveCopy(Machine& m) {
   if (!m.unsavedCopy || copiedGeneration_ == m.screen.generation) return;
   copiedGeneration_ = m.screen.generation;
-  outsideEnd_.LeaveCopy(m.unsavedCopy());
+  outsideEnd_.SetCopyForUnanswered(m.unsavedCopy());
 }
 
 void DesktopDevices::Service(Machine& m) {
