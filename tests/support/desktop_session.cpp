@@ -26,7 +26,7 @@ namespace orvex::test {
 namespace {
 
 // The server of `display` takes connections (a socket may be a dead one's).
-bool Accepts(const std::string& display) {
+bool TakesConnections(const std::string& display) {
   Display* d = XOpenDisplay(display.c_str());
   if (d == nullptr) return false;
   XCloseDisplay(d);
@@ -34,7 +34,7 @@ bool Accepts(const std::string& display) {
 }
 
 // Output of a shell command, or empty.
-std::string Capture(const std::string& command) {
+std::string CommandOutput(const std::string& command) {
   std::string out;
   if (std::FILE* f = popen(command.c_str(), "r")) {
     char buffer[256];
@@ -80,7 +80,7 @@ VirtualDisplay::VirtualDisplay() {
   char c;
   while (child > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
   close(ready[0]);
-  if (child > 0 && !number.empty() && Accepts(":" + number)) {
+  if (child > 0 && !number.empty() && TakesConnections(":" + number)) {
     pid_ = child;
     name_ = ":" + number;
   } else if (child > 0 && kill(child, SIGTERM) == 0) {
@@ -180,7 +180,7 @@ bool DesktopSession::WaitForWindow() {
   // Generous: a sanitizer build starts slowly.
   for (int tries = 0; tries < 600 && Running(); ++tries) {
     std::string found =
-        Capture("DISPLAY=" + display_.name() + " xdotool search --onlyvisible --name '^ORVEX$' 2>/dev/null");
+        CommandOutput("DISPLAY=" + display_.name() + " xdotool search --onlyvisible --name '^ORVEX$' 2>/dev/null");
     if (!found.empty()) {
       window_ = found.substr(0, found.find('\n'));
       Settle(300);
@@ -192,7 +192,7 @@ bool DesktopSession::WaitForWindow() {
 }
 
 void DesktopSession::Move(int x, int y) {
-  std::string geometry = Capture("DISPLAY=" + display_.name() + " xdotool getwindowgeometry " + window_);
+  std::string geometry = CommandOutput("DISPLAY=" + display_.name() + " xdotool getwindowgeometry " + window_);
   int w = 0, h = 0;
   std::size_t at = geometry.find("Geometry: ");
   if (at != std::string::npos) std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &w, &h);
@@ -251,7 +251,7 @@ std::string DesktopSession::Errors() const {
 }
 
 std::vector<int> DesktopSession::Screenshot() {
-  std::string geometry = Capture("DISPLAY=" + display_.name() + " xdotool getwindowgeometry " + window_);
+  std::string geometry = CommandOutput("DISPLAY=" + display_.name() + " xdotool getwindowgeometry " + window_);
   int w = 0, h = 0;
   std::size_t at = geometry.find("Geometry: ");
   if (at != std::string::npos) std::sscanf(geometry.c_str() + at, "Geometry: %dx%d", &w, &h);

@@ -1,11 +1,11 @@
 #pragma once
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
-#include <SDL_rect.h>
-
+#include "backends/desktop/event_translation.h"
+#include "backends/desktop/frame_pacing.h"
+#include "backends/desktop/full_screen.h"
 #include "backends/desktop/mapping_changes.h"
 #include "backends/desktop/outside_end.h"
 #include "backends/desktop/presenter.h"
@@ -18,29 +18,13 @@
 
 struct SDL_Window;
 union SDL_Event;
-struct SDL_KeyboardEvent;
 
 namespace orvex {
 
-// The devices of a desktop: a window with the screen, the pointer and the
-// keyboard, the sound card, the clock and the terminal.
-//
-// The window exists while the program is in graphics mode; it opens at the
-// first device call after graphics mode begins and closes at the first after
-// it ends.
-//
-// Waiting costs nothing: a mouse read or a KeyPressed that would answer what
-// the same poll answered before, with nothing drawn and no other device call
-// in between, sleeps until the next input or window event and then answers
-// with the state after it. The program sees the same answers it would have
-// seen polling, only fewer of them.
-//
-// CloseRequested answers true once for each use of the window's close box,
-// and once for a SIGINT or SIGTERM while the window is open. SIGHUP, a second
-// such signal and the loss of the display end the program at once, with the
-// status of the signal (that of SIGHUP for the display), after a changed
-// sprite has been kept in a file (Machine::unsavedCopy). The requests
-// arrive as events (OutsideEnd), so a wait needs no timeout to see them.
+// The devices of a desktop: a window, open while the program is in graphics
+// mode, with the screen, the pointer and the keyboard; the sound card, the
+// clock and the terminal. A poll that would repeat its last answer (IdlePoll)
+// sleeps until the next input or window event, and then answers.
 class DesktopDevices final : public Devices {
  public:
   DesktopDevices();
@@ -57,6 +41,10 @@ class DesktopDevices final : public Devices {
   uint32_t TimeOfDay(Machine& m) override;
   void ConsoleWrite(Machine& m, std::string_view text) override;
   void ClearTextScreen(Machine& m) override;
+  // True once for each use of the close box and for each SIGINT or SIGTERM.
+  // SIGHUP, a second such signal and the loss of the display end the
+  // process with the signal's status (SIGHUP's for the display), once a
+  // changed sprite is kept in a file (Machine::unsavedCopy).
   bool CloseRequested(Machine& m) override;
 
   // Who is told of the signals, the loss of the display, an end at once
@@ -64,37 +52,36 @@ class DesktopDevices final : public Devices {
   void Witness(DevicesWitness* witness) { witness_ = witness != nullptr ? witness : &nobody_; }
 
  private:
-  using Clock = std::chrono::steady_clock;
+  using Clock = FramePacing::Clock;
 
-  // Opens or closes the window as graphics mode goes, handles the input so
-  // far and presents when a frame is due.
-  void Service(Machine& m);
+  // At each device call: opens or closes the window as graphics mode goes,
+  // acts on the signals and the input so far, and presents when due.
+  void UpdateWindow(Machine& m);
   void OpenWindow();
   void CloseWindow();
-  [[noreturn]] void FailWindow();
-  // Takes what the signals asked for since the last look.
-  void LookOutside(Machine& m);
+  // Acts on what the signals asked for since it last did.
+  void ActOnSignals(Machine& m);
   // Keeps a changed sprite (Machine::unsavedCopy) and ends the process.
   [[noreturn]] void EndAtOnce(Machine& m, int status);
-  // Leaves the watch a copy of what would be lost, for a program that
-  // stops answering.
-  void LeaveCopy(Machine& m);
+  // Gives the watch of the signals a copy of what would be lost, for a
+  // program that stops answering.
+  void UpdateWatchCopy(Machine& m);
 
-  void Drain(Machine& m);
+  // Handles the events queued so far, a batch at most.
+  void HandleQueuedEvents(Machine& m);
   // True when the event changed the buttons.
-  bool Handle(Machine& m, const SDL_Event& e);
-  void PointerAt(Machine& m, int windowX, int windowY);
-  void Key(Machine& m, const SDL_KeyboardEvent& key);
-  void Text(Machine& m, const char* utf8);
+  bool HandleEvent(Machine& m, const SDL_Event& e);
+  // A key's code, a break or typed text into the keyboard.
+  void PushToKeyboard(Machine& m, const EventAction& a);
+  void MovePointerTo(Machine& m, int windowX, int windowY);
   void ReleaseLostButtons(Machine& m);
   void ShowSystemCursor(bool show);
   void WarpToPointer(Machine& m);
-  void ToggleFullScreen();
 
-  bool Pending(const Machine& m) const;
+  // The window does not show the program's picture yet.
+  bool PresentPending(const Machine& m) const;
   void Present(Machine& m);
   void PresentIfDue(Machine& m);
-  bool FrameDue(Clock::time_point now) const;
   // Waits for an event until the time; false when none came.
   bool WaitForEventUntil(Clock::time_point until, SDL_Event& e);
   // Maps the window with the program's first picture.
@@ -108,19 +95,15 @@ class DesktopDevices final : public Devices {
   std::unique_ptr<WindowPresenter> presenter_;
   ScreenImage image_{};
   std::optional<ShownPicture> shown_;  // empty: the window needs a present
-  Clock::time_point lastPresent_{};
-  Clock::duration frame_ = std::chrono::microseconds(16'667);
+  FramePacing pacing_;
 
   bool windowShown_ = false;
   bool warpOnShow_ = false;  // the program put the pointer before the window appeared
-  // Where the window was before it covered the display on its own, there
-  // being no window manager to make it full screen.
-  std::optional<SDL_Rect> windowedAt_;
+  FullScreen fullScreen_;
   bool cursorShown_ = true;
   std::optional<WindowPoint> warpEcho_;  // where the last warp put the OS pointer
-  bool suppressText_ = false;
+  EventMemory events_;
   bool closeRequested_ = false;
-  bool quitFollowsClose_ = false;
   uint32_t wakeEvent_ = 0;  // pushed by the watch of the signals
   std::optional<uint64_t> copiedGeneration_;
 

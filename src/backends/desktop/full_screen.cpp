@@ -46,4 +46,28 @@ bool WindowManagerDoesFullScreen(SDL_Window* window) {
 #endif
 }
 
+void FullScreen::Toggle(SDL_Window* window) {
+  if (windowedAt) {
+    SDL_SetWindowSize(window, windowedAt->w, windowedAt->h);
+    SDL_SetWindowPosition(window, windowedAt->x, windowedAt->y);
+    windowedAt.reset();
+    return;
+  }
+  bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!full && !WindowManagerDoesFullScreen(window)) {
+    // SDL would take the window for full screen while it stays as it was.
+    int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect bounds, was;
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return;
+    SDL_GetWindowPosition(window, &was.x, &was.y);
+    SDL_GetWindowSize(window, &was.w, &was.h);
+    windowedAt = was;
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+    SDL_RaiseWindow(window);
+    return;
+  }
+  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 }  // namespace orvex

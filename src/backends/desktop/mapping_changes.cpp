@@ -11,7 +11,7 @@ namespace {
 using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
 
 // Touched only by the thread that reads the display, inside Xlib's lock.
-struct Held {
+struct HookState {
   Display* display = nullptr;
   int xkbEvent = -1;
   WireToEvent core = nullptr, xkb = nullptr;  // Xlib's own converters
@@ -20,15 +20,17 @@ struct Held {
   XEvent last{};
 };
 
-Held& TheHeld() {
-  static Held held;
-  return held;
+HookState& TheHook() {
+  static HookState hook;
+  return hook;
 }
 
-Bool Pass(Display* d, XEvent* to, xEvent* wire, WireToEvent convert) {
+// Xlib's conversion of an event off the wire, but a mapping change beyond
+// the one a batch allows is held back, the last in place of the one before.
+Bool ConvertHoldingBackMappings(Display* d, XEvent* to, xEvent* wire, WireToEvent convert) {
   if (convert == nullptr || !convert(d, to, wire)) return False;
   if (to->type != MappingNotify) return True;
-  Held& h = TheHeld();
+  HookState& h = TheHook();
   if (h.allowed > 0) {
     --h.allowed;
     return True;
@@ -38,18 +40,18 @@ Bool Pass(Display* d, XEvent* to, xEvent* wire, WireToEvent convert) {
   return False;
 }
 
-Bool FromCore(Display* d, XEvent* to, xEvent* wire) { return Pass(d, to, wire, TheHeld().core); }
-Bool FromXkb(Display* d, XEvent* to, xEvent* wire) { return Pass(d, to, wire, TheHeld().xkb); }
+Bool FromCore(Display* d, XEvent* to, xEvent* wire) { return ConvertHoldingBackMappings(d, to, wire, TheHook().core); }
+Bool FromXkb(Display* d, XEvent* to, xEvent* wire) { return ConvertHoldingBackMappings(d, to, wire, TheHook().xkb); }
 
 }  // namespace
 
 void MappingChanges::Attach(SDL_Window* window) {
-  Held& h = TheHeld();
+  HookState& h = TheHook();
   if (attached_ || h.display != nullptr) return;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  h = Held{};
+  h = HookState{};
   h.display = info.info.x11.display;
   h.core = XESetWireToEvent(h.display, MappingNotify, FromCore);
   int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
@@ -61,16 +63,16 @@ void MappingChanges::Attach(SDL_Window* window) {
 
 void MappingChanges::Detach() {
   if (!attached_) return;
-  Held& h = TheHeld();
+  HookState& h = TheHook();
   XESetWireToEvent(h.display, MappingNotify, h.core);
   if (h.xkb != nullptr) XESetWireToEvent(h.display, h.xkbEvent, h.xkb);
-  h = Held{};
+  h = HookState{};
   attached_ = false;
 }
 
 void MappingChanges::NextBatch() {
   if (!attached_) return;
-  Held& h = TheHeld();
+  HookState& h = TheHook();
   h.allowed = 1;
   if (!h.held) return;
   h.held = false;

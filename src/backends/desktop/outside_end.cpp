@@ -29,7 +29,7 @@ struct sigaction gEarlier[3];
 bool gWatched[3];
 
 // Ends the process as the signal does by default.
-void ActAsAlways(int signal) {
+void EndAsTheSignalDoes(int signal) {
   struct sigaction plain {};
   plain.sa_handler = SIG_DFL;
   sigemptyset(&plain.sa_mask);
@@ -40,11 +40,11 @@ void ActAsAlways(int signal) {
 void OnSignal(int signal) {
   int savedErrno = errno;
   unsigned char b = static_cast<unsigned char>(signal);
-  if (!gArmed.load() || write(gToWatch.load(), &b, 1) != 1) ActAsAlways(signal);
+  if (!gArmed.load() || write(gToWatch.load(), &b, 1) != 1) EndAsTheSignalDoes(signal);
   errno = savedErrno;
 }
 
-void Say(const std::string& line) {
+void WriteErrorLine(const std::string& line) {
   std::string text = "orvex: " + line + "\n";
   // Straight to the descriptor: the program's thread may hold stderr's lock.
   WriteAll(STDERR_FILENO, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
@@ -119,7 +119,7 @@ void OutsideEnd::Disarm() {
   copy_ = nullptr;
 }
 
-int OutsideEnd::TakeClose() { return closeSignal_.exchange(0); }
+int OutsideEnd::PopCloseSignal() { return closeSignal_.exchange(0); }
 
 int OutsideEnd::EndSignal() const { return endSignal_.load(); }
 
@@ -131,7 +131,7 @@ bool OutsideEnd::BeginKeeping() {
   return false;
 }
 
-void OutsideEnd::LeaveCopy(std::function<std::string()> keep) {
+void OutsideEnd::SetCopyForUnanswered(std::function<std::string()> keep) {
   std::lock_guard<std::mutex> lock(mutex_);
   copy_ = std::move(keep);
 }
@@ -162,13 +162,13 @@ void OutsideEnd::Watch() {
     unsigned char b = 0;
     if (read(readEnd_, &b, 1) != 1) continue;
     if (b == kStopWatch) return;
-    Take(b);
+    HandleSignal(b);
   }
 }
 
-void OutsideEnd::Take(int signal) {
+void OutsideEnd::HandleSignal(int signal) {
   // The window closed since the handler looked.
-  if (!gArmed.load()) ActAsAlways(signal);
+  if (!gArmed.load()) EndAsTheSignalDoes(signal);
   // Ending at once already: what is kept must reach the disk first.
   if (phase_.load() != kRunning) return;
   if (signals_.Take(signal, true) == OutsideAction::EndKeeping) {
@@ -187,7 +187,7 @@ void OutsideEnd::Take(int signal) {
 }
 
 void OutsideEnd::EndUnanswered() {
-  Say("the program does not answer; ended from outside");
+  WriteErrorLine("the program does not answer; ended from outside");
   std::function<std::string()> copy;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -195,7 +195,7 @@ void OutsideEnd::EndUnanswered() {
   }
   if (copy) {
     std::string line = copy();
-    if (!line.empty()) Say(line + " (as it was when the program last waited)");
+    if (!line.empty()) WriteErrorLine(line + " (as it was when the program last waited)");
   }
   _exit(StatusOfSignal(endSignal_.load()));
 }

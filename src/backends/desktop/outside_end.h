@@ -10,19 +10,11 @@
 
 namespace orvex {
 
-// The requests to end that come from outside the window, while it is open.
-// SIGINT and SIGTERM ask as the window's close box does; a second such
-// signal, or SIGHUP, asks to end at once. While no window is open the
-// signals act as they always do; one ignored when the program started (as
-// under nohup) stays ignored.
-//
-// The handlers only pass each signal on to a thread of its own, which
-// wakes the program's thread: nothing needs to look out for them, and the
-// program sleeps while nothing happens. Once the program has been asked to
-// end at once, further signals wait for what it keeps. A program's thread
-// that has not taken that request within kAnswerWithin no longer answers:
-// the watch keeps the copy the program left when it last waited for input,
-// and ends the process.
+// The signals that ask to end while the window is open: SIGINT and SIGTERM
+// ask as the close box does, SIGHUP or a second one asks to end at once, and
+// a program that has not taken that request within kAnswerWithin is ended by
+// the watch, with the copy it last left. With no window open the signals act
+// as they always do; one ignored when the program started stays ignored.
 class OutsideEnd {
  public:
   static constexpr std::chrono::milliseconds kAnswerWithin{3000};
@@ -37,7 +29,7 @@ class OutsideEnd {
   void Arm(std::function<void()> wake);
   void Disarm();
   // The signal that asked to close, once for each such request; else 0.
-  int TakeClose();
+  int PopCloseSignal();
   // The signal that asks to end at once, or 0.
   int EndSignal() const;
 
@@ -46,14 +38,14 @@ class OutsideEnd {
   bool BeginKeeping();
   // What the watch keeps for a program that no longer answers; it writes
   // its copy and returns a line for the user. Replaces the one before.
-  void LeaveCopy(std::function<std::string()> keep);
+  void SetCopyForUnanswered(std::function<std::string()> keep);
   // Ends the watch; no `wake` is called after it.
   void Stop();
 
  private:
   enum Phase : int { kRunning, kAsked, kProgramKeeps, kWatchKeeps };
   void Watch();
-  void Take(int signal);
+  void HandleSignal(int signal);
   [[noreturn]] void EndUnanswered();
 
   int readEnd_ = -1, writeEnd_ = -1;

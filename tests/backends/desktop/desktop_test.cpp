@@ -367,7 +367,7 @@ WatchedEnd RunWatched(const std::filesystem::path& dir, bool ignoreHangups, bool
     {
       OutsideEnd end;
       if (arm) end.Arm([&woken] { ++woken; });
-      end.LeaveCopy([dir] {
+      end.SetCopyForUnanswered([dir] {
         std::ofstream(dir / "kept.txt", std::ios::app) << "copy\n";
         return std::string("the copy is kept");
       });
@@ -396,7 +396,7 @@ WatchedEnd RunWatched(const std::filesystem::path& dir, bool ignoreHangups, bool
 // A program's thread that takes the request, keeps slowly, and ends.
 int Answers(OutsideEnd& end, std::atomic<int>& woken, const std::filesystem::path& dir) {
   while (end.EndSignal() == 0) {
-    if (end.TakeClose()) std::ofstream(dir / "kept.txt", std::ios::app) << "close\n";
+    if (end.PopCloseSignal()) std::ofstream(dir / "kept.txt", std::ios::app) << "close\n";
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (!end.BeginKeeping()) return 121;
