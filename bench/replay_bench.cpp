@@ -300,7 +300,7 @@ BENCHMARK(BM_ReplayDragsScript)->Unit(benchmark::kMillisecond);
 void BM_ReplayDragsProgram(benchmark::State& state) {
   orvex::Script script;
   std::string error;
-  if (!orvex::ParseScript(DrawDrags(), script, error)) state.SkipWithError(error.c_str());
+  if (!orvex::ReadScriptText(DrawDrags(), script, error)) state.SkipWithError(error.c_str());
   double cpuMs = 0, virtualMs = 0;
   for (auto _ : state) {
     orvex::ReplayDevices devices(script, nullptr, stdout);

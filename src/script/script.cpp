@@ -339,21 +339,4 @@ bool ParseScriptLine(ScriptParse& p, std::string_view line, ScriptEvents& out, s
   return ParseCommand(c, FindCommand(name));
 }
 
-bool ParseScript(const std::string& text, Script& script, std::string& error) {
-  script = Script{};
-  ScriptParse p;
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (!ParseScriptLine(p, line, script.events, error)) return false;
-  }
-  script.noMouse = p.noMouse;
-  script.noVga = p.noVga;
-  script.clock = p.clock;
-  script.endTime = p.now;
-  return true;
-}
-
 }  // namespace orvex

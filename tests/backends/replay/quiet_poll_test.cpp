@@ -13,6 +13,7 @@
 #include "backends/replay/replay_devices.h"
 #include "machine/machine.h"
 #include "script/script.h"
+#include "script/script_reader.h"
 #include "shell/startup.h"
 #include "support/forwarding_devices.h"
 
@@ -59,7 +60,7 @@ Outcome RunScript(const std::string& text, bool oneByOne, const std::string& nam
 
   Script parsed;
   std::string error;
-  EXPECT_TRUE(ParseScript(script, parsed, error)) << error;
+  EXPECT_TRUE(ReadScriptText(script, parsed, error)) << error;
   for (const ScriptEvent& e : parsed.events)
     if (e.kind == ScriptEvent::Shot || e.kind == ScriptEvent::View) shots.push_back(parsed.events.File(e));
   std::FILE* log = std::tmpfile();
