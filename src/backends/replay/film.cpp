@@ -15,6 +15,7 @@ namespace {
 constexpr double kTickMs = 20;    // film time between two pictures
 constexpr int kMaxDelay = 65535;  // hundredths in one frame's delay field
 constexpr std::size_t kOutputBuffer = std::size_t{1} << 16;
+constexpr double kLongestFilmMs = 1099511627776.0;  // 2^40
 
 struct Rect {
   int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; empty when right < left
@@ -43,6 +44,8 @@ std::string GifError(int code) {
 }
 
 }  // namespace
+
+bool Film::Fits(uint64_t ms, Options options) { return static_cast<double>(ms) / options.speed <= kLongestFilmMs; }
 
 Film::~Film() {
   if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);

@@ -31,6 +31,11 @@ class Film {
   };
 
   ~Film();
+  // Whether a run of `ms` virtual ms makes a film no longer than the
+  // longest script (2^40 ms, some 34 years) at full speed: a still picture
+  // costs a frame each 655.35 s of film, so a slower film of a long script
+  // would fill the disk.
+  static bool Fits(uint64_t ms, Options options);
   // Starts the film of `file`; false with `error` set when it cannot.
   bool Open(const std::string& file, Options options, std::string& error);
   // The picture may have changed at virtual time `ms`.

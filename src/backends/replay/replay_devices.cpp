@@ -10,6 +10,11 @@
 
 namespace orvex {
 
+void ReplayDevices::SetUpMachine(Machine& m) const {
+  m.mouse.installed = !script_.noMouse;
+  if (script_.noVga) m.screen.adapter = kEga;
+}
+
 void ReplayDevices::LogEvent(const std::string& text) {
   if (log_ != nullptr) std::fprintf(log_, "%llu %s\n", static_cast<unsigned long long>(now_), text.c_str());
 }

@@ -27,6 +27,10 @@ class ReplayDevices final : public Devices {
   ReplayDevices(const Script& script, std::FILE* log, std::FILE* console, std::FILE* errors = stderr)
       : script_(script), events_(&script.events), log_(log), console_(console), errors_(errors) {}
 
+  // Makes `m` the machine that the script's first lines ask for: no mouse
+  // driver for nomouse, a display that is not VGA for novga.
+  void SetUpMachine(Machine& m) const;
+
   // Where to warn of keys typed into a full type-ahead buffer, each line
   // once, its message starting with `prefix`.
   void WarnTo(std::FILE* warnings, std::string prefix) {
