@@ -19,8 +19,8 @@ void Require(bool ok) {
 }
 
 // Events of two lists; a shot's or view's file is known by its name.
-bool Same(const orvex::ScriptEvents& as, const orvex::ScriptEvent& a, const orvex::ScriptEvents& bs,
-          const orvex::ScriptEvent& b) {
+bool SameEvent(const orvex::ScriptEvents& as, const orvex::ScriptEvent& a, const orvex::ScriptEvents& bs,
+               const orvex::ScriptEvent& b) {
   bool file = a.kind == orvex::ScriptEvent::Shot || a.kind == orvex::ScriptEvent::View;
   return a.kind == b.kind && a.time == b.time && a.line == b.line && a.b == b.b &&
          (file ? as.File(a) == bs.File(b) : a.a == b.a);
@@ -79,7 +79,7 @@ void RequireBlanksChangeNothing(const std::string& text, bool read, const orvex:
   Require(full.events.size() == script.events.size() && full.endTime == script.endTime &&
           full.noMouse == script.noMouse && full.noVga == script.noVga && full.clock == script.clock);
   for (std::size_t i = 0; i < full.events.size(); ++i)
-    Require(Same(full.events, full.events[i], script.events, script.events[i]));
+    Require(SameEvent(full.events, full.events[i], script.events, script.events[i]));
 }
 
 }  // namespace

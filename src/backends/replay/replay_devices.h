@@ -67,14 +67,16 @@ class ReplayDevices final : public Devices {
   [[gnu::noinline]] bool CloseRequestedInFull(Machine& m);
   void Apply(Machine& m, const ScriptEvent& e);
   // An end signal or the loss of the display, as the desktop takes it.
-  void Outside(Machine& m, const ScriptEvent& e);
+  void ActOnEndFromOutside(Machine& m, const ScriptEvent& e);
   void EndIfPast() {
     if (now_ > script_.endTime) throw ReplayEnded{};
   }
   // Takes the next events of a script that is read as the run goes; false
   // when there are none.
   bool Refill();
-  void Typed(Machine& m, const ScriptEvent& e);
+  // Puts a key into the type-ahead buffer, warning once for each line
+  // whose keys it drops.
+  void PushKey(Machine& m, const ScriptEvent& e);
 
   const Script& script_;
   const ScriptEvents* events_;  // the script's, or the reader's latest

@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 
 // The replay devices, counting the program's calls of the mouse; with
 // `oneByOne` every poll is taken, as a platform on real time takes them.
-class Counted final : public test::ForwardingDevices {
+class CountingDevices final : public test::ForwardingDevices {
  public:
-  Counted(ReplayDevices& d, bool oneByOne) : ForwardingDevices(d, !oneByOne) {}
+  CountingDevices(ReplayDevices& d, bool oneByOne) : ForwardingDevices(d, !oneByOne) {}
   void MouseCall(Machine& m, Registers& r) override {
     ++calls;
     inner_.MouseCall(m, r);
@@ -66,7 +66,7 @@ Outcome RunScript(const std::string& text, bool oneByOne, const std::string& nam
   std::FILE* log = std::tmpfile();
   std::FILE* console = std::tmpfile();
   ReplayDevices replay(parsed, log, console, console);
-  Counted devices(replay, oneByOne);
+  CountingDevices devices(replay, oneByOne);
   Machine machine(devices);
   Outcome o;
   try {
