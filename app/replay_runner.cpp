@@ -1,34 +1,28 @@
 #include "replay_runner.h"
 
-#include <unistd.h>
+#include <getopt.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "backends/replay/film.h"
 #include "backends/replay/replay_devices.h"
+#include "backends/replay/replay_log.h"
 #include "machine/machine.h"
 #include "script/script_reader.h"
 #include "shell/startup.h"
-#include "system/file_replacer.h"
 #include "system/version.h"
 
 namespace orvex {
 namespace {
 
 constexpr const char* kProgram = "orvex-replay";
-// A still picture goes into the film as frames of at most 655.35 s each,
-// so a slow film of a long script would fill the disk: no film may last
-// longer than the longest script (2^40 ms, some 34 years) at full speed.
-constexpr double kLongestFilmMs = 1099511627776.0;
 constexpr const char* kUsage = "Usage: orvex-replay [OPTION]... SCRIPT [ARG]...\n";
 
 constexpr const char* kHelp =
@@ -77,30 +71,36 @@ constexpr const char* kHelpEnd =
     "bad or too long script line, or a shot, log or film that cannot be written\n"
     "whole (none is then left, and an old file of its name is kept).\n";
 
+constexpr int kScriptEnded = 124;
 constexpr int kFailed = 125;
 
 // Messages go out through stdio, in one write each: the C++ streams would
 // cost every run the set-up of their locale.
-void Say(std::FILE* to, std::initializer_list<std::string_view> pieces) {
+void WriteMessage(std::FILE* to, std::initializer_list<std::string_view> pieces) {
   std::string text;
   for (std::string_view piece : pieces) text += piece;
   std::fwrite(text.data(), 1, text.size(), to);
 }
 
 // A number as the streams would show it: 0.5, 2, 1e-300.
-std::string Shortest(double value) {
+std::string NumberText(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", value);
   return text;
 }
 
-// The log's stream writes into the file that replaces the old log once
-// it is complete.
-ssize_t WriteLog(void* file, const char* bytes, std::size_t size) {
-  std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes), size);
-  return static_cast<FileReplacer*>(file)->Write(data) ? static_cast<ssize_t>(size) : -1;
+void WriteHelp() {
+  WriteMessage(stdout, {kUsage, kHelp, "A script line holds at most ", std::to_string(kMaxScriptLine),
+                        " bytes. The type-ahead buffer\nholds ", std::to_string(Keyboard::kCapacity),
+                        " codes: a character takes one, an extended key (an arrow, a function\n"
+                        "key) two; a key typed into a full buffer is lost, with a warning.\n",
+                        kHelpEnd});
 }
-constexpr cookie_io_functions_t kLogOutput{nullptr, WriteLog, nullptr, nullptr};
+
+int UsageError(const std::string& message) {
+  WriteMessage(stderr, {kProgram, ": ", message, "\n", kUsage, "Try 'orvex-replay --help' for more information.\n"});
+  return kFailed;
+}
 
 struct Options {
   std::string logPath;
@@ -110,73 +110,184 @@ struct Options {
   std::vector<std::string> args;
 };
 
+enum OptionCode {
+  kHelpOption = 'h',
+  kLogOption = 256,
+  kFilmOption,
+  kFilmScaleOption,
+  kFilmSpeedOption,
+  kVersionOption
+};
+
+constexpr option kLongOptions[] = {{"log", required_argument, nullptr, kLogOption},
+                                   {"film", required_argument, nullptr, kFilmOption},
+                                   {"film-scale", required_argument, nullptr, kFilmScaleOption},
+                                   {"film-speed", required_argument, nullptr, kFilmSpeedOption},
+                                   {"help", no_argument, nullptr, kHelpOption},
+                                   {"version", no_argument, nullptr, kVersionOption},
+                                   {nullptr, 0, nullptr, 0}};
+
+// Whether `name` (an option's word up to its '=') is an option as a whole:
+// getopt_long would also take the start of a long name, and -h among other
+// letters, which the runner does not.
+bool IsWholeOption(std::string_view name) {
+  if (name == "-h") return true;
+  for (const option& o : kLongOptions)
+    if (o.name != nullptr && name.starts_with("--") && name.substr(2) == o.name) return true;
+  return false;
+}
+
+// --film-scale, a whole number 1 to 8, or --film-speed, a number above 0
+// up to 1000.
+int ParseFilmNumber(const std::string& name, const std::string& value, Film::Options& film) {
+  char* end = nullptr;
+  double number = std::strtod(value.c_str(), &end);
+  bool whole = name == "--film-scale";
+  if (*end != '\0' || !(number > 0) || number > (whole ? 8 : 1000) || (whole && number != static_cast<int>(number)))
+    return UsageError("option '" + name + "' takes " +
+                      (whole ? "a whole number 1 to 8" : "a number above 0 up to 1000") + ", not '" +
+                      value.substr(0, 40) + "'");
+  if (whole)
+    film.scale = static_cast<int>(number);
+  else
+    film.speed = number;
+  return 0;
+}
+
 // 0 to go on, -1 to leave with success, else the status to leave with.
 // Options come before SCRIPT; everything after it goes to the program.
-int ParseOptions(const std::vector<std::string>& argv, Options& options) {
-  auto usageError = [](const std::string& message) {
-    Say(stderr, {kProgram, ": ", message, "\n", kUsage, "Try 'orvex-replay --help' for more information.\n"});
-    return kFailed;
-  };
-  std::size_t at = 1;
-  for (; at < argv.size(); ++at) {
-    const std::string& a = argv[at];
-    if (a == "--") {
-      ++at;
-      break;
-    }
-    if (a == "-h" || a == "--help") {
-      Say(stdout, {kUsage, kHelp, "A script line holds at most ", std::to_string(kMaxScriptLine),
-                   " bytes. The type-ahead buffer\nholds ", std::to_string(Keyboard::kCapacity),
-                   " codes: a character takes one, an extended key (an arrow, a function\n"
-                   "key) two; a key typed into a full buffer is lost, with a warning.\n",
-                   kHelpEnd});
-      return -1;
-    }
-    if (a == "--version") {
-      Say(stdout, {kProgram, " ", ORVEX_VERSION, "\n"});
-      return -1;
-    }
-    // An option takes its value as --NAME=VALUE or as the next word.
-    std::string name = a, value;
-    bool hasValue = false;
-    if (std::size_t eq = a.find('='); a.starts_with("--") && eq != std::string::npos) {
-      name = a.substr(0, eq);
-      value = a.substr(eq + 1);
-      hasValue = true;
-    }
-    if (name == "--log" || name == "--film" || name == "--film-scale" || name == "--film-speed") {
-      if (!hasValue) {
-        if (at + 1 >= argv.size()) return usageError("option '" + name + "' needs a value");
-        value = argv[++at];
-      }
-      if (value.empty()) return usageError("option '" + name + "' needs a value");
-    } else if (a.size() > 1 && a[0] == '-') {
-      return usageError("unknown option '" + a.substr(0, 40) + (a.size() > 40 ? "...'" : "'"));
-    } else {
-      break;
-    }
-    if (name == "--log") {
-      options.logPath = value;
-    } else if (name == "--film") {
-      options.filmPath = value;
-    } else {
-      char* end = nullptr;
-      double number = std::strtod(value.c_str(), &end);
-      bool whole = name == "--film-scale";
-      if (*end != '\0' || !(number > 0) || number > (whole ? 8 : 1000) || (whole && number != static_cast<int>(number)))
-        return usageError("option '" + name + "' takes " +
-                          (whole ? "a whole number 1 to 8" : "a number above 0 up to 1000") + ", not '" +
-                          value.substr(0, 40) + "'");
-      if (whole)
-        options.film.scale = static_cast<int>(number);
-      else
-        options.film.speed = number;
+int ParseOptions(const std::vector<std::string>& args, Options& options) {
+  std::vector<std::string> copy = args.empty() ? std::vector<std::string>{kProgram} : args;
+  std::vector<char*> argv;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(copy.size());
+  optind = 0;  // a fresh scan, also when called twice in one process
+  opterr = 0;
+  for (;;) {
+    // The word the scan stands at (optind 0 starts it at 1): no option
+    // shares its word with another.
+    const int at = std::max(optind, 1);
+    const std::string word = at < argc ? copy[static_cast<std::size_t>(at)] : "";
+    // "+": the first word that is no option is SCRIPT.
+    const int c = getopt_long(argc, argv.data(), "+:h", kLongOptions, nullptr);
+    if (c == -1) break;
+    const std::string name = word.substr(0, word.find('='));
+    // An unknown option is shown as it was given, its value too.
+    if (!IsWholeOption(name) || c == '?')
+      return UsageError("unknown option '" + word.substr(0, 40) + (word.size() > 40 ? "...'" : "'"));
+    if (c == ':' || (optarg != nullptr && *optarg == '\0')) return UsageError("option '" + name + "' needs a value");
+    switch (c) {
+      case kHelpOption: WriteHelp(); return -1;
+      case kVersionOption: WriteMessage(stdout, {kProgram, " ", ORVEX_VERSION, "\n"}); return -1;
+      case kLogOption: options.logPath = optarg; break;
+      case kFilmOption: options.filmPath = optarg; break;
+      default:
+        if (int leave = ParseFilmNumber(name, optarg, options.film); leave != 0) return leave;
     }
   }
-  if (at >= argv.size()) return usageError("no script");
-  options.scriptPath = argv[at];
-  options.args.assign(argv.begin() + static_cast<std::ptrdiff_t>(at) + 1, argv.end());
+  if (optind >= argc) return UsageError("no script");
+  options.scriptPath = argv[static_cast<std::size_t>(optind)];
+  options.args.assign(argv.begin() + optind + 1, argv.end() - 1);
   return 0;
+}
+
+// The script, and how the messages name it.
+struct ScriptSource {
+  std::string path;
+  bool fromInput;      // "-": standard input
+  std::string name;    // the path, or "standard input"
+  std::string prefix;  // of a message on one of its lines
+};
+
+ScriptSource SourceOf(const std::string& path) {
+  const bool fromInput = path == "-";
+  const std::string name = fromInput ? "standard input" : path;
+  return {path, fromInput, name, std::string(kProgram) + ": " + name + ": "};
+}
+
+// Opens and checks the script; false, having said why, when it is none.
+bool ReadScript(const ScriptSource& source, ScriptReader& reader, Script& script) {
+  std::string error;
+  if (!(source.fromInput ? reader.OpenStandardInput(error) : reader.Open(source.path, error))) {
+    WriteMessage(stderr, {kProgram, ": cannot read the script ", source.name, ": ", error, "\n"});
+    return false;
+  }
+  if (!reader.Check(script, error)) {
+    WriteMessage(stderr, {source.prefix, error, "\n"});
+    return false;
+  }
+  return true;
+}
+
+// The log and the film, each only when asked for: the film's pictures are
+// most of a short run's memory.
+struct Outputs {
+  std::unique_ptr<ReplayLog> log;
+  std::unique_ptr<Film> film;
+};
+
+// False, having said why, when an output cannot be written.
+bool OpenOutputs(const Options& options, const Script& script, Outputs& outputs) {
+  if (!options.filmPath.empty() && !Film::Fits(script.endTime, options.film)) {
+    WriteMessage(stderr, {kProgram, ": the film would last more than 34 years: ", std::to_string(script.endTime),
+                          " ms of script at --film-speed ", NumberText(options.film.speed), "\n"});
+    return false;
+  }
+  std::string error;
+  if (!options.logPath.empty()) {
+    outputs.log = std::make_unique<ReplayLog>();
+    if (!outputs.log->Open(options.logPath, error)) {
+      WriteMessage(stderr, {kProgram, ": ", error, "\n"});
+      return false;
+    }
+  }
+  if (!options.filmPath.empty()) {
+    outputs.film = std::make_unique<Film>();
+    if (!outputs.film->Open(options.filmPath, options.film, error)) {
+      WriteMessage(stderr, {kProgram, ": ", error, "\n"});
+      return false;
+    }
+  }
+  return true;
+}
+
+// The program's own status, or the runner's when the script ran out or
+// could not be followed.
+int RunOnScript(Machine& machine, ReplayDevices& devices, const Script& script, const ScriptSource& source,
+                std::vector<std::string> args) {
+  try {
+    int status = RunProgram(machine, std::move(args));
+    devices.LogEvent("exit " + std::to_string(status));
+    return status;
+  } catch (const ReplayEnded&) {
+    WriteMessage(stderr, {kProgram, ": script ended at ", std::to_string(script.endTime),
+                          " ms with the program still running\n"});
+    return kScriptEnded;
+  } catch (const ReplayShotFailed& failed) {
+    WriteMessage(stderr, {source.prefix, failed.message, "\n"});
+  } catch (const ScriptReadFailed& failed) {
+    WriteMessage(stderr, {source.prefix, failed.message, "\n"});
+  }
+  return kFailed;
+}
+
+// Writes the outputs whole: one that cannot be is a failure of the run,
+// whatever the program's own status.
+int CloseOutputs(Outputs& outputs, const Machine& machine, uint64_t end, int status) {
+  std::string error;
+  if (outputs.film != nullptr) {
+    outputs.film->Observe(machine, end);
+    if (!outputs.film->Close(end, error)) {
+      WriteMessage(stderr, {kProgram, ": ", error, "\n"});
+      status = kFailed;
+    }
+  }
+  if (outputs.log != nullptr && !outputs.log->Close(error)) {
+    WriteMessage(stderr, {kProgram, ": ", error, "\n"});
+    status = kFailed;
+  }
+  return status;
 }
 
 }  // namespace
@@ -184,83 +295,21 @@ int ParseOptions(const std::vector<std::string>& argv, Options& options) {
 int ReplayMain(const std::vector<std::string>& argv) {
   Options options;
   if (int leave = ParseOptions(argv, options); leave != 0) return leave < 0 ? 0 : leave;
-  const std::string& scriptPath = options.scriptPath;
-  const bool fromInput = scriptPath == "-";
-  const std::string scriptName = fromInput ? "standard input" : scriptPath;
-  const std::string prefix = std::string(kProgram) + ": " + scriptName + ": ";
-
+  const ScriptSource source = SourceOf(options.scriptPath);
   ScriptReader reader;
   Script script;
-  std::string error;
-  if (!(fromInput ? reader.OpenStandardInput(error) : reader.Open(scriptPath, error))) {
-    Say(stderr, {kProgram, ": cannot read the script ", scriptName, ": ", error, "\n"});
-    return kFailed;
-  }
-  if (!reader.Check(script, error)) {
-    Say(stderr, {prefix, error, "\n"});
-    return kFailed;
-  }
-  if (!options.filmPath.empty() && static_cast<double>(script.endTime) / options.film.speed > kLongestFilmMs) {
-    Say(stderr, {kProgram, ": the film would last more than 34 years: ", std::to_string(script.endTime),
-                 " ms of script at --film-speed ", Shortest(options.film.speed), "\n"});
-    return kFailed;
-  }
-  FileReplacer logFile;
-  std::FILE* log = nullptr;
-  if (!options.logPath.empty()) {
-    if (!logFile.Create(options.logPath) || (log = fopencookie(&logFile, "w", kLogOutput)) == nullptr) {
-      Say(stderr, {kProgram, ": cannot write the log ", options.logPath, ": ",
-                   logFile.error().empty() ? std::strerror(errno) : logFile.error(), "\n"});
-      return kFailed;
-    }
-  }
+  Outputs outputs;
+  if (!ReadScript(source, reader, script) || !OpenOutputs(options, script, outputs)) return kFailed;
 
-  // Made only when asked for: its pictures are most of a short run's memory.
-  std::unique_ptr<Film> film;
-  if (!options.filmPath.empty()) film = std::make_unique<Film>();
-  if (film != nullptr && !film->Open(options.filmPath, options.film, error)) {
-    Say(stderr, {kProgram, ": ", error, "\n"});
-    if (log != nullptr) std::fclose(log);
-    return kFailed;
-  }
-  ReplayDevices devices(script, log, stdout, stderr);
-  devices.SetFilm(film.get());
-  devices.WarnTo(stderr, prefix);
+  ReplayDevices devices(script, outputs.log != nullptr ? outputs.log->stream() : nullptr, stdout, stderr);
+  devices.SetFilm(outputs.film.get());
+  devices.WarnTo(stderr, source.prefix);
   Machine machine(devices);
-  machine.mouse.installed = !script.noMouse;
-  if (script.noVga) machine.screen.adapter = kEga;
-  int status = 0;
-  try {
-    status = RunProgram(machine, std::move(options.args));
-    devices.LogEvent("exit " + std::to_string(status));
-  } catch (const ReplayEnded&) {
-    Say(stderr,
-        {kProgram, ": script ended at ", std::to_string(script.endTime), " ms with the program still running\n"});
-    status = 124;
-  } catch (const ReplayShotFailed& failed) {
-    Say(stderr, {prefix, failed.message, "\n"});
-    status = kFailed;
-  } catch (const ScriptReadFailed& failed) {
-    Say(stderr, {prefix, failed.message, "\n"});
-    status = kFailed;
-  }
-  // An output that could not be written whole is a failure of the run,
-  // whatever the program's own status.
-  if (!options.filmPath.empty()) {
-    // A script that ran out ends the film where the script ends.
-    uint64_t end = status == 124 ? std::min(devices.now(), script.endTime) : devices.now();
-    film->Observe(machine, end);
-    if (!film->Close(end, error)) {
-      Say(stderr, {kProgram, ": ", error, "\n"});
-      status = kFailed;
-    }
-  }
-  if (log != nullptr && !(std::fclose(log) == 0 && logFile.Commit())) {
-    Say(stderr, {kProgram, ": cannot write the log ", options.logPath, ": ",
-                 logFile.error().empty() ? std::strerror(EIO) : logFile.error(), "\n"});
-    status = kFailed;
-  }
-  return status;
+  devices.SetUpMachine(machine);
+  int status = RunOnScript(machine, devices, script, source, std::move(options.args));
+  // A script that ran out ends the film where the script ends.
+  uint64_t end = status == kScriptEnded ? std::min(devices.now(), script.endTime) : devices.now();
+  return CloseOutputs(outputs, machine, end, status);
 }
 
 }  // namespace orvex

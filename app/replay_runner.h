@@ -4,7 +4,7 @@
 
 namespace orvex {
 
-// orvex-replay [--log FILE] SCRIPT [ARG...]: runs the whole program on the
+// orvex-replay [OPTION]... SCRIPT [ARG]...: runs the whole program on the
 // headless platform and returns the exit status of the contract: the
 // program's own code, 124 when the script ran out first, 125 for a usage
 // error or a bad script.

@@ -25,7 +25,7 @@ void BM_RecordPointerChange(benchmark::State& state) {
     m->mouse.x = 2 * (step % 320) + 1;
     m->mouse.y = step / 320 % 200;
     ++step;
-    recorder.Look(*m);
+    recorder.WritePointerChange(*m);
     recorder.Advance(2);
     recorder.Flush();
   }

@@ -87,7 +87,7 @@ struct Session {
   fs::path dir, script, log;
 };
 
-Session Write(const char* name, const std::string& text) {
+Session WriteSession(const char* name, const std::string& text) {
   Session s;
   s.dir = fs::temp_directory_path() / ("orvex-bench-" + std::to_string(::getpid()));
   fs::create_directories(s.dir);
@@ -170,7 +170,7 @@ constexpr int kScriptEndedEarly = 124;
 
 // The start of the process: exec, loading, the program up to its first
 // poll, and the end of the script.
-Session EmptyScript() { return Write("empty", ""); }
+Session EmptyScript() { return WriteSession("empty", ""); }
 
 // One more core kept busy for as long as it lives.
 class BusyCore {
@@ -197,7 +197,7 @@ class BusyCore {
 // whether another core is busy.
 void BM_ReplaySpeed(benchmark::State& state) {
   bool drags = state.range(0) == 1, process = state.range(1) == 1, busy = state.range(2) == 1;
-  Session s = drags ? Write("drags", DrawDrags()) : Write("idle", IdleEditing());
+  Session s = drags ? WriteSession("drags", DrawDrags()) : WriteSession("idle", IdleEditing());
   Session empty = EmptyScript();
   // The session's length, from one run's log; the timed runs write none,
   // since writing a file costs the file system's time, not the replay's
@@ -280,7 +280,7 @@ BENCHMARK(BM_ReplayExecFloor)->Unit(benchmark::kMillisecond);
 // runner does, checked whole and then read again in pieces, and the
 // program's run on the script read beforehand.
 void BM_ReplayDragsScript(benchmark::State& state) {
-  Session s = Write("drags", DrawDrags());
+  Session s = WriteSession("drags", DrawDrags());
   for (auto _ : state) {
     orvex::ScriptReader reader;
     orvex::Script script;
@@ -300,7 +300,7 @@ BENCHMARK(BM_ReplayDragsScript)->Unit(benchmark::kMillisecond);
 void BM_ReplayDragsProgram(benchmark::State& state) {
   orvex::Script script;
   std::string error;
-  if (!orvex::ParseScript(DrawDrags(), script, error)) state.SkipWithError(error.c_str());
+  if (!orvex::ReadScriptText(DrawDrags(), script, error)) state.SkipWithError(error.c_str());
   double cpuMs = 0, virtualMs = 0;
   for (auto _ : state) {
     orvex::ReplayDevices devices(script, nullptr, stdout);
@@ -342,7 +342,7 @@ BENCHMARK(BM_ReplayTitleScreenWait)->Arg(600'000)->Unit(benchmark::kMillisecond)
 // of the longest delay, one for each 655.35 s (2^40 ms, the longest film,
 // some 1.7 million).
 void BM_ReplayFilmOfAStillStretch(benchmark::State& state) {
-  Session s = Write("still", "wait " + std::to_string(state.range(0)) + "\n");
+  Session s = WriteSession("still", "wait " + std::to_string(state.range(0)) + "\n");
   const fs::path film = s.dir / "still.gif";
   double wallMs = 0;
   for (auto _ : state) {

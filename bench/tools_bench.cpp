@@ -11,6 +11,7 @@
 #include "canvas/program.h"
 #include "machine/machine.h"
 #include "script/script.h"
+#include "script/script_reader.h"
 #include "shell/startup.h"
 #include "tools/circle.h"
 #include "tools/fill.h"
@@ -25,7 +26,7 @@ using namespace orvex;
 struct Bench {
   Bench() {
     std::string error;
-    ParseScript("wait 100000", script, error);
+    ReadScriptText("wait 100000", script, error);
     MouseInit(program);
     SetUpGraphics(program);
     RegisterFonts(program);

@@ -16,7 +16,7 @@
 #include "files/sprite_file.h"
 #include "machine/machine.h"
 #include "machine/surface.h"
-#include "script/script.h"
+#include "script/script_reader.h"
 #include "shell/startup.h"
 #include "ui/mouse.h"
 #include "ui/workspace.h"
@@ -63,7 +63,7 @@ extern "C" __attribute__((no_sanitize("coverage"))) int LLVMFuzzerTestOneInput(c
 
   orvex::Script script;
   std::string error;
-  Require(orvex::ParseScript("wait 100000\n", script, error));
+  Require(orvex::ReadScriptText("wait 100000\n", script, error));
   orvex::ReplayDevices devices(script, nullptr, stdout);
   auto machine = std::make_unique<orvex::Machine>(devices);
   orvex::Program p(*machine, {});

@@ -11,7 +11,7 @@ void Recorder::Begin(Machine& m) {
   writer_.Flush();
 }
 
-void Recorder::TakeKeys(const Machine& m, std::optional<uint8_t> taken) {
+void Recorder::WriteNewKeys(const Machine& m, std::optional<uint8_t> taken) {
   // The buffer as it was before `taken` came off its front.
   const auto& keys = m.keys.buffer;
   std::size_t front = taken ? 1 : 0, size = keys.size() + front;
@@ -27,37 +27,37 @@ void Recorder::TakeKeys(const Machine& m, std::optional<uint8_t> taken) {
   keysSeen_ = keys.size();
 }
 
-void Recorder::TakeInput(const Machine& m) {
-  TakeKeys(m);
-  TakeBreak(m);
-  writer_.Look(m);
+void Recorder::WriteNewInput(const Machine& m) {
+  WriteNewKeys(m);
+  WriteNewBreak(m);
+  writer_.WritePointerChange(m);
 }
 
-void Recorder::TakeBreak(const Machine& m) {
+void Recorder::WriteNewBreak(const Machine& m) {
   if (m.keys.breakPending && !breakSeen_) writer_.Break();
   breakSeen_ = m.keys.breakPending;
 }
 
 // What was typed before an end from outside in the same call counts first.
 void Recorder::Signal(int signal) {
-  if (machine_ != nullptr) TakeKeys(*machine_);
+  if (machine_ != nullptr) WriteNewKeys(*machine_);
   writer_.Signal(signal);
 }
 
 void Recorder::DisplayGone() {
-  if (machine_ != nullptr) TakeKeys(*machine_);
+  if (machine_ != nullptr) WriteNewKeys(*machine_);
   writer_.DisplayGone();
 }
 
 int Recorder::EndingAtOnce(int status) {
-  if (machine_ != nullptr) TakeKeys(*machine_);
+  if (machine_ != nullptr) WriteNewKeys(*machine_);
   return writer_.End(status);
 }
 
 void Recorder::Idle() {
   if (machine_ != nullptr) {
-    TakeInput(*machine_);
-    if (setting_) alone_ = Alone(machine_->mouse, *setting_);
+    WriteNewInput(*machine_);
+    if (setting_) afterCall_ = DriverAfterCall(machine_->mouse, *setting_);
   }
   writer_.Flush(true);
 }
@@ -66,21 +66,21 @@ void Recorder::MouseCall(Machine& m, Registers& r) {
   Begin(m);
   if (r.ax == 3) {
     inner_.MouseCall(m, r);
-    TakeInput(m);
+    WriteNewInput(m);
     writer_.Advance(1);
     return;
   }
   // What the call alone does to the pointer is no input; what differs
   // from that arrived with the call.
   setting_ = r;
-  alone_ = Alone(m.mouse, r);
+  afterCall_ = DriverAfterCall(m.mouse, r);
   inner_.MouseCall(m, r);
   setting_.reset();
-  writer_.Accept(alone_);
-  TakeInput(m);
+  writer_.PointerSetByProgram(afterCall_);
+  WriteNewInput(m);
 }
 
-MouseDriver Recorder::Alone(const MouseDriver& from, Registers r) {
+MouseDriver Recorder::DriverAfterCall(const MouseDriver& from, Registers r) {
   MouseDriver d = from;
   MouseInterrupt(d, r);
   return d;
@@ -89,7 +89,7 @@ MouseDriver Recorder::Alone(const MouseDriver& from, Registers r) {
 bool Recorder::KeyPressed(Machine& m) {
   Begin(m);
   bool waiting = inner_.KeyPressed(m);
-  TakeInput(m);
+  WriteNewInput(m);
   writer_.Advance(1);
   return waiting;
 }
@@ -100,9 +100,9 @@ uint8_t Recorder::ReadKey(Machine& m) {
   // The code came off the front of the buffer, or from the terminal, which
   // is written as typed too; none came with a break alone.
   bool breakAlone = code == 0 && keysSeen_ == 0 && m.keys.buffer.empty() && m.keys.breakPending;
-  TakeKeys(m, breakAlone ? std::nullopt : std::optional<uint8_t>(code));
-  TakeBreak(m);
-  writer_.Look(m);
+  WriteNewKeys(m, breakAlone ? std::nullopt : std::optional<uint8_t>(code));
+  WriteNewBreak(m);
+  writer_.WritePointerChange(m);
   return code;
 }
 
@@ -111,25 +111,25 @@ void Recorder::Delay(Machine& m, uint32_t ms) {
   // What arrives during the pause, the program meets at its end.
   writer_.Advance(ms);
   inner_.Delay(m, ms);
-  TakeInput(m);
+  WriteNewInput(m);
 }
 
 void Recorder::Sound(Machine& m, uint16_t hz) {
   Begin(m);
   inner_.Sound(m, hz);
-  TakeInput(m);
+  WriteNewInput(m);
 }
 
 void Recorder::NoSound(Machine& m) {
   Begin(m);
   inner_.NoSound(m);
-  TakeInput(m);
+  WriteNewInput(m);
 }
 
 uint32_t Recorder::TimeOfDay(Machine& m) {
   Begin(m);
   inner_.TimeOfDay(m);
-  TakeInput(m);
+  WriteNewInput(m);
   return writer_.TimeOfDay();
 }
 
@@ -138,13 +138,13 @@ void Recorder::ConsoleWrite(Machine& m, std::string_view text) { inner_.ConsoleW
 void Recorder::ClearTextScreen(Machine& m) {
   Begin(m);
   inner_.ClearTextScreen(m);
-  TakeInput(m);
+  WriteNewInput(m);
 }
 
 bool Recorder::CloseRequested(Machine& m) {
   Begin(m);
   bool close = inner_.CloseRequested(m);
-  TakeInput(m);
+  WriteNewInput(m);
   if (close) writer_.Close();
   return close;
 }

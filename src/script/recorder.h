@@ -40,14 +40,15 @@ class Recorder final : public Devices, public DevicesWitness {
  private:
   // Before a call: the keys in the buffer now are not new.
   void Begin(Machine& m);
-  // Writes the keys put in the buffer since the last look, `taken` having
-  // come off its front since.
-  void TakeKeys(const Machine& m, std::optional<uint8_t> taken = std::nullopt);
-  void TakeBreak(const Machine& m);
+  // Writes the keys put in the buffer since the call began or they were
+  // last written, `taken` having come off its front since.
+  void WriteNewKeys(const Machine& m, std::optional<uint8_t> taken = std::nullopt);
+  // Writes a break that is new since then.
+  void WriteNewBreak(const Machine& m);
   // The keys, the break and the pointer, after a call.
-  void TakeInput(const Machine& m);
+  void WriteNewInput(const Machine& m);
   // The pointer as a call of the driver would leave it, input aside.
-  static MouseDriver Alone(const MouseDriver& from, Registers r);
+  static MouseDriver DriverAfterCall(const MouseDriver& from, Registers r);
 
   Devices& inner_;
   ScriptWriter& writer_;
@@ -55,7 +56,7 @@ class Recorder final : public Devices, public DevicesWitness {
   std::size_t keysSeen_ = 0;    // codes at the front of the buffer already written
   bool breakSeen_ = false;
   std::optional<Registers> setting_;  // a driver call other than a read, under way
-  MouseDriver alone_;                 // the pointer as it alone leaves it
+  MouseDriver afterCall_;             // the pointer as that call by itself leaves it
 };
 
 }  // namespace orvex

@@ -20,15 +20,18 @@ constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c 
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Inlined where they are used: the reading of words, and the commands of
+// most lines, each of which takes a few bytes of a line. Kept as calls,
+// they would cost a long script a tenth more time.
+#define ORVEX_LINE_INLINE [[gnu::always_inline]] inline
+
 // The words of a line, taken one at a time from its start.
-// Inlined where they are used: each takes a few bytes of a line.
-#define ORVEX_WORDS_INLINE [[gnu::always_inline]] inline
 class Words {
  public:
   explicit Words(std::string_view line) : at_(line.data()), end_(line.data() + line.size()) {}
 
   // The next word, empty past the last.
-  ORVEX_WORDS_INLINE std::string_view Next() {
+  ORVEX_LINE_INLINE std::string_view Next() {
     SkipSpaces();
     const char* start = at_;
     while (at_ != end_ && !IsSpace(*at_)) ++at_;
@@ -36,7 +39,7 @@ class Words {
   }
   // The next word as a whole number up to `limit`, read as it is found
   // (std::from_chars, which also guards against overflow, takes twice as long).
-  ORVEX_WORDS_INLINE bool Number(uint64_t limit, uint64_t& value) {
+  ORVEX_LINE_INLINE bool Number(uint64_t limit, uint64_t& value) {
     SkipSpaces();
     // In locals, which stay in registers through the loop.
     const char* c = at_;
@@ -49,7 +52,7 @@ class Words {
     return c != start && (c == end_ || IsSpace(*c)) && v <= limit;
   }
   // Whether no word is left.
-  ORVEX_WORDS_INLINE bool Done() {
+  ORVEX_LINE_INLINE bool Done() {
     SkipSpaces();
     return at_ == end_;
   }
@@ -57,7 +60,7 @@ class Words {
   std::string_view Rest() const { return {at_, static_cast<std::size_t>(end_ - at_)}; }
 
  private:
-  ORVEX_WORDS_INLINE void SkipSpaces() {
+  ORVEX_LINE_INLINE void SkipSpaces() {
     while (at_ != end_ && IsSpace(*at_)) ++at_;
   }
 
@@ -71,7 +74,7 @@ bool ParseNumber(std::string_view word, uint64_t limit, uint64_t& value) {
 }
 
 // HH:MM:SS.mmm, every digit written.
-bool ParseClock(std::string_view word, uint32_t& ms) {
+bool ParseTimeOfDay(std::string_view word, uint32_t& ms) {
   if (word.size() != 12 || word[2] != ':' || word[5] != ':' || word[8] != '.') return false;
   uint64_t h = 0, m = 0, s = 0, milli = 0;
   if (!ParseNumber(word.substr(0, 2), 23, h) || !ParseNumber(word.substr(3, 2), 59, m) ||
@@ -91,7 +94,7 @@ std::string Echo(std::string_view word) {
 }
 
 // The key `key NAME` names; false for none.
-bool ParseKey(std::string_view name, ScriptEvent::Kind& kind, int& code) {
+bool FindKey(std::string_view name, ScriptEvent::Kind& kind, int& code) {
   // Every ctrl- letter, also those the writer names otherwise (ctrl-h is
   // backspace).
   if (name.size() == 6 && name.starts_with("ctrl-") && name[5] >= 'a' && name[5] <= 'z') {
@@ -148,144 +151,192 @@ Command FindCommand(std::string_view word) {
   return Command::Unknown;
 }
 
+// Sets `error` to `why` on the line just read; false, for the caller to
+// return.
+bool LineError(const ScriptParse& p, const std::string& why, std::string& error) {
+  error = "line " + std::to_string(p.line) + ": " + why;
+  return false;
+}
+
+// The line without its CR and, on the first line, a byte order mark; false
+// for a line too long.
+bool TrimLine(const ScriptParse& p, std::string_view& line, std::string& error) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.size() > kMaxScriptLine)
+    return LineError(p, "longer than " + std::to_string(kMaxScriptLine) + " bytes", error);
+  if (p.line == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+  return true;
+}
+
+// A blank line or a comment.
+bool HoldsNoCommand(std::string_view line) {
+  std::size_t start = 0;
+  while (start < line.size() && IsBlank(line[start])) ++start;
+  return start == line.size() || line[start] == '#';
+}
+
+// A line with a command: where its events and its error go, and its words.
+struct CommandLine {
+  ScriptParse& p;
+  ScriptEvents& out;
+  std::string& error;
+  std::string_view name;  // the command's word
+  std::string_view rest;  // all after it, spaces included
+  Words words;            // the words after it
+
+  // Error and Needs set the line's error and return false.
+  bool Error(const std::string& why) { return LineError(p, why, error); }
+  bool Needs(std::string_view what) { return Error(std::string(name) + " needs " + std::string(what)); }
+  void Add(ScriptEvent::Kind kind, int a = 0, int b = 0) { out.Add(kind, p.now, p.line, a, b); }
+  // The one word a command takes, empty unless it is alone.
+  std::string_view OnlyWord() {
+    std::string_view word = words.Next();
+    return words.Done() ? word : std::string_view();
+  }
+};
+
+// nomouse and novga set up the machine before anything runs: nomouse
+// first, each once.
+bool ParseNoDevice(CommandLine& c, bool mouse) {
+  ScriptParse& p = c.p;
+  if (!c.words.Done() || p.pastFirstLines || p.noVga || (mouse && p.noMouse))
+    return c.Error("'" + std::string(c.name) + "' must be the first command, alone on its line");
+  (mouse ? p.noMouse : p.noVga) = true;
+  return true;
+}
+
+bool ParseClock(CommandLine& c) {
+  ScriptParse& p = c.p;
+  if (p.pastFirstLines || p.clockSet) return c.Error("'clock' must come before every command but nomouse and novga");
+  if (!ParseTimeOfDay(c.OnlyWord(), p.clock)) return c.Needs("the time of day as HH:MM:SS.mmm");
+  p.clockSet = true;
+  return true;
+}
+
+ORVEX_LINE_INLINE bool ParseWait(CommandLine& c) {
+  uint64_t ms = 0;
+  if (!c.words.Number(kLongestScript, ms) || !c.words.Done()) return c.Needs("a whole number of ms");
+  c.p.now += ms;
+  if (c.p.now > kLongestScript) return c.Error("the script is too long");
+  return true;
+}
+
+// A click is a move, a press of the left button and its release 50 ms on.
+ORVEX_LINE_INLINE bool ParseMoveOrClick(CommandLine& c, bool click) {
+  uint64_t x = 0, y = 0;
+  if (!c.words.Number(320, x) || !c.words.Number(200, y) || !c.words.Done() || x < 1 || y < 1)
+    return c.Needs("X 1..320 and Y 1..200");
+  c.Add(ScriptEvent::Move, static_cast<int>(x), static_cast<int>(y));
+  if (click) {
+    c.Add(ScriptEvent::Press, 0);
+    c.p.now += 50;
+    c.Add(ScriptEvent::Release, 0);
+  }
+  return true;
+}
+
+ORVEX_LINE_INLINE bool ParsePressOrRelease(CommandLine& c, bool press) {
+  int bit = 0;
+  if (!ParseButton(c.OnlyWord(), bit)) return c.Needs("left, right or middle");
+  c.Add(press ? ScriptEvent::Press : ScriptEvent::Release, bit);
+  return true;
+}
+
+// The text is all that follows the one blank after the command.
+bool ParseType(CommandLine& c) {
+  std::string_view typed = c.rest;
+  if (!typed.empty() && !IsBlank(typed[0])) return c.Error("type needs a space or a tab before its text");
+  if (!typed.empty()) typed.remove_prefix(1);
+  std::vector<uint8_t> codes;
+  if (!Utf8ToCp437(typed, codes)) return c.Error("a character of the text is not in code page 437");
+  for (uint8_t code : codes) c.Add(ScriptEvent::Key, code);
+  return true;
+}
+
+bool ParseClose(CommandLine& c) {
+  if (!c.words.Done()) return c.Error("close takes nothing");
+  c.Add(ScriptEvent::Close);
+  return true;
+}
+
+bool ParseEndSignal(CommandLine& c) {
+  int signal = 0;
+  if (!ParseSignal(c.OnlyWord(), signal)) return c.Needs("int, term or hup");
+  c.Add(ScriptEvent::Signal, signal);
+  return true;
+}
+
+bool ParseDisplayGone(CommandLine& c) {
+  if (c.OnlyWord() != "gone") return c.Needs("gone");
+  c.Add(ScriptEvent::DisplayGone);
+  return true;
+}
+
+// key NAME, or key code N and key scan N for any code or extended key.
+bool ParseKeystroke(CommandLine& c) {
+  const std::string_view key = c.words.Next(), number = c.words.Next();
+  if ((key == "code" || key == "scan") && !number.empty() && c.words.Done()) {
+    uint64_t code = 0;
+    if (!ParseNumber(number, 255, code)) return c.Error("key " + std::string(key) + " needs a number 0..255");
+    c.Add(key == "code" ? ScriptEvent::Key : ScriptEvent::ExtendedKey, static_cast<int>(code));
+    return true;
+  }
+  if (key.empty() || !number.empty()) return c.Needs("one key name");
+  ScriptEvent::Kind kind = ScriptEvent::Key;
+  int code = 0;
+  if (!FindKey(key, kind, code)) return c.Error("unknown key '" + Echo(key) + "'");
+  c.Add(kind, code);
+  return true;
+}
+
+// The file's name is all after the blanks that follow the command.
+bool ParseShotOrView(CommandLine& c, ScriptEvent::Kind kind) {
+  std::string_view file = c.rest;
+  while (!file.empty() && IsBlank(file[0])) file.remove_prefix(1);
+  if (file.empty()) return c.Needs("a file name");
+  // The system would take the name only up to the NUL: another file.
+  if (file.find('\0') != std::string_view::npos) return c.Error(std::string(c.name) + ": a file name holds no NUL");
+  c.out.AddFile(kind, c.p.now, c.p.line, std::string(file));
+  return true;
+}
+
+// The first lines set up the machine before anything runs; any other
+// command ends them.
+ORVEX_LINE_INLINE bool ParseCommand(CommandLine& c, Command command) {
+  switch (command) {
+    case Command::NoMouse: return ParseNoDevice(c, true);
+    case Command::NoVga: return ParseNoDevice(c, false);
+    case Command::Clock: return ParseClock(c);
+    default: break;
+  }
+  c.p.pastFirstLines = true;
+  switch (command) {
+    case Command::Wait: return ParseWait(c);
+    case Command::Move: return ParseMoveOrClick(c, false);
+    case Command::Click: return ParseMoveOrClick(c, true);
+    case Command::Press: return ParsePressOrRelease(c, true);
+    case Command::Release: return ParsePressOrRelease(c, false);
+    case Command::Type: return ParseType(c);
+    case Command::Close: return ParseClose(c);
+    case Command::Signal: return ParseEndSignal(c);
+    case Command::Display: return ParseDisplayGone(c);
+    case Command::Key: return ParseKeystroke(c);
+    case Command::Shot: return ParseShotOrView(c, ScriptEvent::Shot);
+    case Command::View: return ParseShotOrView(c, ScriptEvent::View);
+    default: return c.Error("unknown command '" + Echo(c.name) + "'");
+  }
+}
+
 }  // namespace
 
 bool ParseScriptLine(ScriptParse& p, std::string_view line, ScriptEvents& out, std::string& error) {
   ++p.line;
-  auto bad = [&](const std::string& why) {
-    error = "line " + std::to_string(p.line) + ": " + why;
-    return false;
-  };
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  if (line.size() > kMaxScriptLine) return bad("longer than " + std::to_string(kMaxScriptLine) + " bytes");
-  if (p.line == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
-  std::size_t start = 0;
-  while (start < line.size() && IsBlank(line[start])) ++start;
-  if (start == line.size() || line[start] == '#') return true;
-
+  if (!TrimLine(p, line, error)) return false;
+  if (HoldsNoCommand(line)) return true;
   Words words(line);
   const std::string_view name = words.Next();
-  const std::string_view rest = words.Rest();
-  const Command command = FindCommand(name);
-  auto needs = [&](std::string_view what) { return bad(std::string(name) + " needs " + std::string(what)); };
-  auto add = [&](ScriptEvent::Kind kind, int a = 0, int b = 0) { out.Add(kind, p.now, p.line, a, b); };
-  // The one word a command takes, empty unless it is alone.
-  auto only = [&] {
-    std::string_view word = words.Next();
-    return words.Done() ? word : std::string_view();
-  };
-
-  // The first lines set up the machine before anything runs.
-  if (command == Command::NoMouse || command == Command::NoVga) {
-    if (!words.Done() || p.pastFirstLines || p.noVga || (command == Command::NoMouse && p.noMouse))
-      return bad("'" + std::string(name) + "' must be the first command, alone on its line");
-    (command == Command::NoMouse ? p.noMouse : p.noVga) = true;
-    return true;
-  }
-  if (command == Command::Clock) {
-    if (p.pastFirstLines || p.clockSet) return bad("'clock' must come before every command but nomouse and novga");
-    if (!ParseClock(only(), p.clock)) return needs("the time of day as HH:MM:SS.mmm");
-    p.clockSet = true;
-    return true;
-  }
-  p.pastFirstLines = true;
-
-  switch (command) {
-    case Command::Wait: {
-      uint64_t ms = 0;
-      if (!words.Number(kLongestScript, ms) || !words.Done()) return needs("a whole number of ms");
-      p.now += ms;
-      if (p.now > kLongestScript) return bad("the script is too long");
-      return true;
-    }
-    case Command::Move:
-    case Command::Click: {
-      uint64_t x = 0, y = 0;
-      if (!words.Number(320, x) || !words.Number(200, y) || !words.Done() || x < 1 || y < 1)
-        return needs("X 1..320 and Y 1..200");
-      add(ScriptEvent::Move, static_cast<int>(x), static_cast<int>(y));
-      if (command == Command::Click) {
-        add(ScriptEvent::Press, 0);
-        p.now += 50;
-        add(ScriptEvent::Release, 0);
-      }
-      return true;
-    }
-    case Command::Press:
-    case Command::Release: {
-      int bit = 0;
-      if (!ParseButton(only(), bit)) return needs("left, right or middle");
-      add(command == Command::Press ? ScriptEvent::Press : ScriptEvent::Release, bit);
-      return true;
-    }
-    case Command::Type: {
-      // The text is all that follows the one blank after the command.
-      std::string_view typed = rest;
-      if (!typed.empty() && !IsBlank(typed[0])) return bad("type needs a space or a tab before its text");
-      if (!typed.empty()) typed.remove_prefix(1);
-      std::vector<uint8_t> codes;
-      if (!Utf8ToCp437(typed, codes)) return bad("a character of the text is not in code page 437");
-      for (uint8_t c : codes) add(ScriptEvent::Key, c);
-      return true;
-    }
-    case Command::Close:
-      if (!words.Done()) return bad("close takes nothing");
-      add(ScriptEvent::Close);
-      return true;
-    case Command::Signal: {
-      int signal = 0;
-      if (!ParseSignal(only(), signal)) return needs("int, term or hup");
-      add(ScriptEvent::Signal, signal);
-      return true;
-    }
-    case Command::Display:
-      if (only() != "gone") return needs("gone");
-      add(ScriptEvent::DisplayGone);
-      return true;
-    case Command::Key: {
-      const std::string_view key = words.Next(), number = words.Next();
-      if ((key == "code" || key == "scan") && !number.empty() && words.Done()) {
-        uint64_t code = 0;
-        if (!ParseNumber(number, 255, code)) return bad("key " + std::string(key) + " needs a number 0..255");
-        add(key == "code" ? ScriptEvent::Key : ScriptEvent::ExtendedKey, static_cast<int>(code));
-        return true;
-      }
-      if (key.empty() || !number.empty()) return needs("one key name");
-      ScriptEvent::Kind kind = ScriptEvent::Key;
-      int code = 0;
-      if (!ParseKey(key, kind, code)) return bad("unknown key '" + Echo(key) + "'");
-      add(kind, code);
-      return true;
-    }
-    case Command::Shot:
-    case Command::View: {
-      std::string_view file = rest;
-      while (!file.empty() && IsBlank(file[0])) file.remove_prefix(1);
-      if (file.empty()) return needs("a file name");
-      // The system would take the name only up to the NUL: another file.
-      if (file.find('\0') != std::string_view::npos) return bad(std::string(name) + ": a file name holds no NUL");
-      out.AddFile(command == Command::Shot ? ScriptEvent::Shot : ScriptEvent::View, p.now, p.line, std::string(file));
-      return true;
-    }
-    default: return bad("unknown command '" + Echo(name) + "'");
-  }
-}
-
-bool ParseScript(const std::string& text, Script& script, std::string& error) {
-  script = Script{};
-  ScriptParse p;
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (!ParseScriptLine(p, line, script.events, error)) return false;
-  }
-  script.noMouse = p.noMouse;
-  script.noVga = p.noVga;
-  script.clock = p.clock;
-  script.endTime = p.now;
-  return true;
+  CommandLine c{p, out, error, name, words.Rest(), words};
+  return ParseCommand(c, FindCommand(name));
 }
 
 }  // namespace orvex

@@ -83,7 +83,4 @@ struct ScriptParse {
 // names the line.
 bool ParseScriptLine(ScriptParse& p, std::string_view line, ScriptEvents& out, std::string& error);
 
-// Parses a whole script held in memory.
-bool ParseScript(const std::string& text, Script& script, std::string& error);
-
 }  // namespace orvex

@@ -50,18 +50,7 @@ bool ScriptReader::OpenStandardInput(std::string& error) {
     if (fd_ < 0) error = std::strerror(errno);
     return fd_ >= 0;
   }
-  const char* dir = std::getenv("TMPDIR");
-  std::string folder = dir != nullptr && *dir != '\0' ? dir : "/tmp";
-  fd_ = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd_ < 0) {
-    std::string name = folder + "/orvex-replay-XXXXXX";
-    fd_ = mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ >= 0) unlink(name.c_str());
-  }
-  if (fd_ < 0) {
-    error = "no room for a copy of it in " + folder + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!OpenCopy(error)) return false;
   uint64_t total = 0;
   std::size_t lineLength = 0;
   bool longLine = false;
@@ -87,6 +76,32 @@ bool ScriptReader::OpenStandardInput(std::string& error) {
       error = "no room for a copy of it: " + std::string(std::strerror(errno));
       return false;
     }
+  }
+  return true;
+}
+
+bool ScriptReader::OpenText(std::string_view text, std::string& error) {
+  buffer_.reset(new char[kScriptBuffer]);
+  if (!OpenCopy(error)) return false;
+  if (!WriteAll(fd_, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {
+    error = "no room for a copy of it: " + std::string(std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+bool ScriptReader::OpenCopy(std::string& error) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string folder = dir != nullptr && *dir != '\0' ? dir : "/tmp";
+  fd_ = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ < 0) {
+    std::string name = folder + "/orvex-replay-XXXXXX";
+    fd_ = mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ >= 0) unlink(name.c_str());
+  }
+  if (fd_ < 0) {
+    error = "no room for a copy of it in " + folder + ": " + std::strerror(errno);
+    return false;
   }
   return true;
 }
@@ -216,6 +231,25 @@ const ScriptEvents& ScriptReader::Refill() {
       throw ScriptReadFailed{"the script changed while it ran: " + error};
   }
   return events;
+}
+
+bool ReadScriptText(std::string_view text, Script& script, std::string& error) {
+  ScriptReader reader;
+  if (!reader.OpenText(text, error) || !reader.Check(script, error)) return false;
+  ScriptEvents all;
+  for (;;) {
+    const ScriptEvents& events = reader.Refill();
+    if (events.empty()) break;
+    for (const ScriptEvent& e : events) {
+      if (e.kind == ScriptEvent::Shot || e.kind == ScriptEvent::View)
+        all.AddFile(e.kind, e.time, e.line, events.File(e));
+      else
+        all.Add(e.kind, e.time, e.line, e.a, e.b);
+    }
+  }
+  script.events.swap(all);
+  script.more = nullptr;
+  return true;
 }
 
 }  // namespace orvex

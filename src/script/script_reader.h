@@ -35,6 +35,9 @@ class ScriptReader {
   // temporary file, at most kMaxSpooledScript bytes; reading stops early at
   // a line too long, which the check then names.
   bool OpenStandardInput(std::string& error);
+  // Takes the script from `text`, copied into a temporary file as standard
+  // input is, so that it is read as any script file is.
+  bool OpenText(std::string_view text, std::string& error);
 
   // Reads the whole file once. Fills in everything of `script` but its
   // events and makes `script.more` this reader; false, with `error` naming
@@ -65,6 +68,8 @@ class ScriptReader {
   uint64_t Consumed() const { return bufferAt_ + at_; }  // bytes of the file taken so far
   // Back to the top of the file.
   bool Rewind(std::string& error);
+  // Opens a new temporary file, gone once closed, for a copy of the script.
+  bool OpenCopy(std::string& error);
 
   int fd_ = -1;
   ScriptParse parse_;
@@ -86,5 +91,10 @@ class ScriptReader {
 struct ScriptReadFailed {
   std::string message;
 };
+
+// Reads a whole script given as text through a ScriptReader, with all its
+// events in `script.events` (and no `more`): the script of a test, a
+// benchmark or a fuzzer, read as orvex-replay reads its file.
+bool ReadScriptText(std::string_view text, Script& script, std::string& error);
 
 }  // namespace orvex

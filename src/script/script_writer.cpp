@@ -52,10 +52,10 @@ ScriptWriter::ScriptWriter(int fd, std::string name, const std::vector<std::stri
   std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S %z", &local);
   std::string args;
   for (const std::string& a : arguments) args += " " + Quoted(a);
-  Line(std::string("# ORVEX ") + ORVEX_VERSION + " session, recorded " + date);
-  Line("# arguments:" + (args.empty() ? std::string(" none") : args));
-  Line("# replay it with: orvex-replay FILE" + args);
-  Line("clock " + ClockWord(clock_));
+  AddLine(std::string("# ORVEX ") + ORVEX_VERSION + " session, recorded " + date);
+  AddLine("# arguments:" + (args.empty() ? std::string(" none") : args));
+  AddLine("# replay it with: orvex-replay FILE" + args);
+  AddLine("clock " + ClockWord(clock_));
   Flush(true);
 }
 
@@ -66,78 +66,78 @@ ScriptWriter::~ScriptWriter() {
 
 uint32_t ScriptWriter::TimeOfDay() const { return static_cast<uint32_t>((clock_ + now_) % kDay); }
 
-void ScriptWriter::Line(const std::string& line) {
+void ScriptWriter::AddLine(const std::string& line) {
   pending_ += line;
   pending_ += '\n';
 }
 
-void ScriptWriter::EndText() {
+void ScriptWriter::EndTypedText() {
   if (text_.empty()) return;
-  Line("type " + text_);
+  AddLine("type " + text_);
   text_.clear();
 }
 
-void ScriptWriter::At(uint64_t time) {
+void ScriptWriter::WaitUntil(uint64_t time) {
   if (time <= written_) return;
-  EndText();
-  Line("wait " + std::to_string(time - written_));
+  EndTypedText();
+  AddLine("wait " + std::to_string(time - written_));
   written_ = time;
 }
 
-void ScriptWriter::Look(const Machine& m) { Look(m.mouse); }
+void ScriptWriter::WritePointerChange(const Machine& m) { WritePointerChange(m.mouse); }
 
-void ScriptWriter::Look(const MouseDriver& d) {
+void ScriptWriter::WritePointerChange(const MouseDriver& d) {
   if (d.x == x_ && d.y == y_ && d.buttons == buttons_) return;
-  At(now_);
-  EndText();
-  if (d.x != x_ || d.y != y_) Line("move " + std::to_string(d.x / 2 + 1) + " " + std::to_string(d.y + 1));
+  WaitUntil(now_);
+  EndTypedText();
+  if (d.x != x_ || d.y != y_) AddLine("move " + std::to_string(d.x / 2 + 1) + " " + std::to_string(d.y + 1));
   for (int bit = 0; bit < 3; ++bit) {
     bool was = (buttons_ >> bit & 1) != 0, is = (d.buttons >> bit & 1) != 0;
-    if (was != is) Line(std::string(is ? "press " : "release ") + std::string(ButtonWord(bit)));
+    if (was != is) AddLine(std::string(is ? "press " : "release ") + std::string(ButtonWord(bit)));
   }
-  Accept(d);
+  PointerSetByProgram(d);
 }
 
-void ScriptWriter::Accept(const MouseDriver& d) {
+void ScriptWriter::PointerSetByProgram(const MouseDriver& d) {
   x_ = d.x;
   y_ = d.y;
   buttons_ = d.buttons;
 }
 
 void ScriptWriter::Key(uint8_t code) {
-  At(now_);
+  WaitUntil(now_);
   if (code >= 32) {
     text_ += Cp437CharToUtf8(code);
     return;
   }
-  EndText();
+  EndTypedText();
   std::string_view name = KeyWordOf(code, false);
-  Line(!name.empty() ? "key " + std::string(name) : "key code " + std::to_string(code));
+  AddLine(!name.empty() ? "key " + std::string(name) : "key code " + std::to_string(code));
 }
 
 void ScriptWriter::ExtendedKey(uint8_t scanCode) {
-  At(now_);
-  EndText();
+  WaitUntil(now_);
+  EndTypedText();
   std::string_view name = KeyWordOf(scanCode, true);
-  Line(!name.empty() ? "key " + std::string(name) : "key scan " + std::to_string(scanCode));
+  AddLine(!name.empty() ? "key " + std::string(name) : "key scan " + std::to_string(scanCode));
 }
 
 void ScriptWriter::Break() {
-  At(now_);
-  EndText();
-  Line("key " + std::string(kBreakWord));
+  WaitUntil(now_);
+  EndTypedText();
+  AddLine("key " + std::string(kBreakWord));
 }
 
 void ScriptWriter::Close() {
-  At(now_);
-  EndText();
+  WaitUntil(now_);
+  EndTypedText();
   if (closingSignal_ != 0)
     SignalLine(std::exchange(closingSignal_, 0));
   else
-    Line("close");
+    AddLine("close");
 }
 
-void ScriptWriter::SignalLine(int signal) { Line("signal " + std::string(SignalWord(signal))); }
+void ScriptWriter::SignalLine(int signal) { AddLine("signal " + std::string(SignalWord(signal))); }
 
 void ScriptWriter::Signal(int signal) {
   // Taken while the window is open, as the desktop takes them.
@@ -145,23 +145,23 @@ void ScriptWriter::Signal(int signal) {
     closingSignal_ = signal;
     return;
   }
-  At(now_);
-  EndText();
+  WaitUntil(now_);
+  EndTypedText();
   // A close asked for and not taken: the replay counts its signal first.
   if (closingSignal_ != 0) SignalLine(std::exchange(closingSignal_, 0));
   SignalLine(signal);
 }
 
 void ScriptWriter::DisplayGone() {
-  At(now_);
-  EndText();
-  Line("display gone");
+  WaitUntil(now_);
+  EndTypedText();
+  AddLine("display gone");
 }
 
 int ScriptWriter::End(int status) {
-  At(now_);
-  EndText();
-  Line("# the program ended with status " + std::to_string(status));
+  WaitUntil(now_);
+  EndTypedText();
+  AddLine("# the program ended with status " + std::to_string(status));
   Flush(true);
   return failed_ ? kRecordingIncomplete : status;
 }
@@ -174,7 +174,7 @@ void ScriptWriter::Flush(bool now) {
   if (!now && t - lastFlush_ < std::chrono::seconds(1)) return;
   lastFlush_ = t;
   // Typed text waits for its line to end unless it is time to write.
-  EndText();
+  EndTypedText();
   Write();
 }
 

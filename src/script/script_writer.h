@@ -45,11 +45,13 @@ class ScriptWriter {
   // Milliseconds since midnight at the present virtual instant.
   uint32_t TimeOfDay() const;
 
-  // Writes the change of the pointer and the buttons since the last look.
-  void Look(const MouseDriver& d);
-  void Look(const Machine& m);
-  // Takes the pointer as the program left it, which is no input.
-  void Accept(const MouseDriver& d);
+  // Writes how the pointer and the buttons changed since they were last
+  // written or set by the program.
+  void WritePointerChange(const MouseDriver& d);
+  void WritePointerChange(const Machine& m);
+  // The program itself put the pointer and the buttons as `d` has them (a
+  // driver call other than a read): no input, so nothing is written.
+  void PointerSetByProgram(const MouseDriver& d);
   void Key(uint8_t code);
   void ExtendedKey(uint8_t scanCode);
   void Break();
@@ -71,9 +73,11 @@ class ScriptWriter {
   bool failed() const { return failed_; }
 
  private:
-  void At(uint64_t time);
-  void Line(const std::string& line);
-  void EndText();
+  // A wait line up to `time`, after the typed text before it.
+  void WaitUntil(uint64_t time);
+  void AddLine(const std::string& line);
+  // The typed text so far as a type line.
+  void EndTypedText();
   void SignalLine(int signal);
   void Write();
   // Stops at a failed write of `error`, `whole` bytes of the file being
@@ -89,7 +93,7 @@ class ScriptWriter {
   uint64_t now_ = 0;
   uint64_t written_ = 0;  // the virtual time the script has reached
   uint32_t clock_ = 0;    // the time of day at virtual time 0
-  int x_ = -1, y_ = -1;   // the pointer and buttons last written or accepted
+  int x_ = -1, y_ = -1;   // the pointer and buttons last written or set by the program
   uint16_t buttons_ = 0;
   std::string text_;  // typed text not yet written, all at `written_`
   EndSignals signals_;

@@ -11,6 +11,7 @@
 #include "canvas/program.h"
 #include "machine/machine.h"
 #include "script/script.h"
+#include "script/script_reader.h"
 #include "shell/startup.h"
 #include "support/forwarding_devices.h"
 #include "support/program_fixture.h"
@@ -373,7 +374,7 @@ TEST(EditorLoop, ClosingTheWindowIsAClickOnExit) {
   for (const Closing& c : cases) {
     Script script;
     std::string error;
-    ASSERT_TRUE(ParseScript(std::string("wait 10\n") + c.script, script, error)) << error;
+    ASSERT_TRUE(ReadScriptText(std::string("wait 10\n") + c.script, script, error)) << error;
     ReplayDevices replay(script, nullptr, stdout);
     ClosingDevices devices(replay, 1500);
     Machine machine(devices);

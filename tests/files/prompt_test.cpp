@@ -12,6 +12,7 @@
 #include "files/files_harness.h"
 #include "machine/machine.h"
 #include "machine/stop.h"
+#include "script/script_reader.h"
 #include "shell/startup.h"
 #include "ui/mouse.h"
 
@@ -137,7 +138,7 @@ TEST(FilePrompt, CtrlBreak) {
 struct PromptOnPattern {
   explicit PromptOnPattern(const std::string& keys) {
     std::string error;
-    parsed = ParseScript(keys, script, error);
+    parsed = ReadScriptText(keys, script, error);
     devices = std::make_unique<ReplayDevices>(script, nullptr, console);
     machine = std::make_unique<Machine>(*devices);
     program = std::make_unique<Program>(*machine, std::vector<std::string>{});

@@ -14,6 +14,7 @@
 #include "machine/machine.h"
 #include "script/recorder.h"
 #include "script/script.h"
+#include "script/script_reader.h"
 #include "script/script_writer.h"
 #include "support/replay_harness.h"
 
@@ -122,7 +123,7 @@ TEST(Recorder, WritesWhatArrivedDuringEachCallAsTheLinesThatGiveItAgain) {
   std::string text = test::ReadBytes(file);
   Script script;
   std::string error;
-  ASSERT_TRUE(ParseScript(text, script, error)) << error;
+  ASSERT_TRUE(ReadScriptText(text, script, error)) << error;
   std::vector<Event> read;
   for (const ScriptEvent& e : script.events) read.emplace_back(e.kind, e.a, e.b, e.time);
   const std::vector<Event> written = {
@@ -146,7 +147,7 @@ TEST(Recorder, EveryTypedCharacterReadsBackAsItsOwnKey) {
   }
   Script script;
   std::string error;
-  ASSERT_TRUE(ParseScript(test::ReadBytes(file), script, error)) << error;
+  ASSERT_TRUE(ReadScriptText(test::ReadBytes(file), script, error)) << error;
   std::vector<int> keys;
   for (const ScriptEvent& e : script.events)
     if (e.kind == ScriptEvent::Key) keys.push_back(e.a);

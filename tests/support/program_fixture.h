@@ -6,6 +6,7 @@
 #include "canvas/program.h"
 #include "machine/machine.h"
 #include "script/script.h"
+#include "script/script_reader.h"
 #include "shell/startup.h"
 #include "ui/mouse.h"
 #include "ui/workspace.h"
@@ -27,7 +28,7 @@ inline void StartWorkspace(Program& p) {
 struct ProgramOnReplay {
   explicit ProgramOnReplay(const std::string& text = "wait 100000") {
     std::string error;
-    parsed = ParseScript(text, script, error);
+    parsed = ReadScriptText(text, script, error);
   }
   bool parsed = false;
   Script script;

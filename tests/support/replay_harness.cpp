@@ -56,7 +56,7 @@ std::string ReplayForAnyone(RunDirectories& made) {
   return copy;
 }
 
-RunDirectories& Made() {
+RunDirectories& MadeDirectories() {
   static RunDirectories made;
   return made;
 }
@@ -69,7 +69,7 @@ std::filesystem::path TempDir(const std::string& name) {
                               ("orvex-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  Made().dirs.push_back(dir);
+  MadeDirectories().dirs.push_back(dir);
   return dir;
 }
 
@@ -84,7 +84,7 @@ ReplayRun RunReplayCommand(const std::vector<Placed>& placed, const std::string&
                            const std::vector<std::string>& replayArgs, RunLimits limits, RunInput input) {
   ReplayRun run;
   run.dir = TempDir("test");
-  RunDirectories& made = Made();
+  RunDirectories& made = MadeDirectories();
   std::ofstream(run.dir / "script.txt", std::ios::binary) << script;
   for (const Placed& p : placed) {
     std::filesystem::path at = run.dir / p.name;

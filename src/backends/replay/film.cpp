@@ -15,6 +15,7 @@ namespace {
 constexpr double kTickMs = 20;    // film time between two pictures
 constexpr int kMaxDelay = 65535;  // hundredths in one frame's delay field
 constexpr std::size_t kOutputBuffer = std::size_t{1} << 16;
+constexpr double kLongestFilmMs = 1099511627776.0;  // 2^40
 
 struct Rect {
   int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; empty when right < left
@@ -44,6 +45,8 @@ std::string GifError(int code) {
 
 }  // namespace
 
+bool Film::Fits(uint64_t ms, Options options) { return static_cast<double>(ms) / options.speed <= kLongestFilmMs; }
+
 Film::~Film() {
   if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
 }
@@ -60,7 +63,7 @@ bool Film::Open(const std::string& file, Options options, std::string& error) {
     return false;
   }
   int code = 0;
-  gif_ = EGifOpen(this, Output, &code);
+  gif_ = EGifOpen(this, CollectOutput, &code);
   if (gif_ == nullptr) {
     error = "cannot write the film " + file + ": " + GifError(code);
     return false;
@@ -79,7 +82,7 @@ bool Film::Open(const std::string& file, Options options, std::string& error) {
        EGifPutExtensionBlock(gif_, sizeof netscape, netscape) == GIF_OK &&
        EGifPutExtensionBlock(gif_, sizeof loop, loop) == GIF_OK && EGifPutExtensionTrailer(gif_) == GIF_OK;
   if (!ok) {
-    Fail(gif_->Error);
+    MarkFailed(gif_->Error);
     error = "cannot write the film " + file + ": " + error_;
     return false;
   }
@@ -110,12 +113,12 @@ void Film::Observe(const Machine& m, uint64_t ms) {
   ms = std::max(ms, currentMs_);
   // The picture so far is seen only if a tick falls while it lasts.
   uint64_t tick = TickOf(currentMs_);
-  if (static_cast<double>(tick) * kTickMs * options_.speed < static_cast<double>(ms)) Show(current_, tick);
+  if (static_cast<double>(tick) * kTickMs * options_.speed < static_cast<double>(ms)) ShowFromTick(current_, tick);
   current_ = now;
   currentMs_ = ms;
 }
 
-void Film::Show(const ScreenImage& image, uint64_t tick) {
+void Film::ShowFromTick(const ScreenImage& image, uint64_t tick) {
   if (havePending_ && image == pending_) return;
   if (havePending_) WritePending(2 * tick);
   pending_ = image;
@@ -123,7 +126,7 @@ void Film::Show(const ScreenImage& image, uint64_t tick) {
   havePending_ = true;
 }
 
-int Film::Output(GifFileType* gif, const uint8_t* bytes, int size) {
+int Film::CollectOutput(GifFileType* gif, const uint8_t* bytes, int size) {
   auto* film = static_cast<Film*>(gif->UserData);
   film->out_.insert(film->out_.end(), bytes, bytes + size);
   if (film->out_.size() >= kOutputBuffer && !film->Flush()) return 0;
@@ -136,8 +139,7 @@ bool Film::Flush() {
   return written;
 }
 
-// The file's own reason when it refused the bytes, else giflib's.
-void Film::Fail(int gifError) {
+void Film::MarkFailed(int gifError) {
   if (!failed_) error_ = !file_.error().empty() ? file_.error() : GifError(gifError);
   failed_ = true;
 }
@@ -183,19 +185,19 @@ void Film::WritePending(uint64_t endHundredths) {
     gcb.TransparentColor = firstPart ? transparent : NO_TRANSPARENT_COLOR;
     GifByteType ext[4];
     std::size_t length = EGifGCBToExtension(&gcb, ext);
-    Rect part_r = firstPart ? r : Rect{0, 0, 0, 0};
+    Rect partRect = firstPart ? r : Rect{0, 0, 0, 0};
     int w = firstPart ? width : 1, h = firstPart ? height : 1;
     if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), ext) != GIF_OK ||
-        EGifPutImageDesc(gif_, part_r.left * s, part_r.top * s, w * s, h * s, false, nullptr) != GIF_OK) {
-      Fail(gif_->Error);
+        EGifPutImageDesc(gif_, partRect.left * s, partRect.top * s, w * s, h * s, false, nullptr) != GIF_OK) {
+      MarkFailed(gif_->Error);
       return;
     }
-    for (int y = part_r.top; y < part_r.top + h; ++y) {
-      const uint8_t* src = (firstPart ? image : pending_).data() + y * kScreenWidth + part_r.left;
+    for (int y = partRect.top; y < partRect.top + h; ++y) {
+      const uint8_t* src = (firstPart ? image : pending_).data() + y * kScreenWidth + partRect.left;
       for (int x = 0; x < w; ++x) std::fill_n(row_.begin() + x * s, s, src[x]);
       for (int k = 0; k < s; ++k)
         if (EGifPutLine(gif_, row_.data(), w * s) != GIF_OK) {
-          Fail(gif_->Error);
+          MarkFailed(gif_->Error);
           return;
         }
     }
@@ -211,13 +213,13 @@ bool Film::Close(uint64_t ms, std::string& error) {
   if (started_ && !failed_) {
     uint64_t tick = TickOf(currentMs_);
     if (static_cast<double>(tick) * kTickMs * options_.speed < static_cast<double>(ms))
-      Show(current_, tick);
+      ShowFromTick(current_, tick);
     else if (!havePending_)
-      Show(current_, 0);
+      ShowFromTick(current_, 0);
     WritePending(static_cast<uint64_t>(std::llround(static_cast<double>(ms) / options_.speed / 10)));
   }
   int code = 0;
-  if (EGifCloseFile(gif_, &code) != GIF_OK) Fail(code);
+  if (EGifCloseFile(gif_, &code) != GIF_OK) MarkFailed(code);
   gif_ = nullptr;
   if (!failed_ && !(Flush() && file_.Commit())) {
     failed_ = true;

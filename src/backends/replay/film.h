@@ -31,6 +31,11 @@ class Film {
   };
 
   ~Film();
+  // Whether a run of `ms` virtual ms makes a film no longer than the
+  // longest script (2^40 ms, some 34 years) at full speed: a still picture
+  // costs a frame each 655.35 s of film, so a slower film of a long script
+  // would fill the disk.
+  static bool Fits(uint64_t ms, Options options);
   // Starts the film of `file`; false with `error` set when it cannot.
   bool Open(const std::string& file, Options options, std::string& error);
   // The picture may have changed at virtual time `ms`.
@@ -49,10 +54,15 @@ class Film {
     bool operator==(const Key&) const = default;
   };
   uint64_t TickOf(uint64_t ms) const;
-  void Show(const ScreenImage& image, uint64_t tick);
+  // The film shows `image` from `tick` on.
+  void ShowFromTick(const ScreenImage& image, uint64_t tick);
   void WritePending(uint64_t endHundredths);
-  void Fail(int gifError);  // keeps the first reason
-  static int Output(GifFileType* gif, const uint8_t* bytes, int size);
+  // The film cannot be written: the first reason is kept, the file's own
+  // when it refused the bytes, else giflib's.
+  void MarkFailed(int gifError);
+  // giflib's output: the bytes gather in out_ and go to the file in large
+  // writes.
+  static int CollectOutput(GifFileType* gif, const uint8_t* bytes, int size);
   bool Flush();
 
   FileReplacer file_;

@@ -10,6 +10,11 @@
 
 namespace orvex {
 
+void ReplayDevices::SetUpMachine(Machine& m) const {
+  m.mouse.installed = !script_.noMouse;
+  if (script_.noVga) m.screen.adapter = kEga;
+}
+
 void ReplayDevices::LogEvent(const std::string& text) {
   if (log_ != nullptr) std::fprintf(log_, "%llu %s\n", static_cast<unsigned long long>(now_), text.c_str());
 }
@@ -21,11 +26,11 @@ void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
     case ScriptEvent::Press:
     case ScriptEvent::Release: MouseDeviceButton(m.mouse, e.a, e.kind == ScriptEvent::Press); break;
     case ScriptEvent::Key:
-    case ScriptEvent::ExtendedKey: Typed(m, e); break;
+    case ScriptEvent::ExtendedKey: PushKey(m, e); break;
     case ScriptEvent::Break: m.keys.breakPending = true; break;
     case ScriptEvent::Close: closePending_ = true; break;
     case ScriptEvent::Signal:
-    case ScriptEvent::DisplayGone: Outside(m, e); break;
+    case ScriptEvent::DisplayGone: ActOnEndFromOutside(m, e); break;
     case ScriptEvent::Shot:
     case ScriptEvent::View: {
       ScreenImage image;
@@ -42,7 +47,7 @@ void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
   if (film_ != nullptr) film_->Observe(m, e.time);
 }
 
-void ReplayDevices::Outside(Machine& m, const ScriptEvent& e) {
+void ReplayDevices::ActOnEndFromOutside(Machine& m, const ScriptEvent& e) {
   bool signal = e.kind == ScriptEvent::Signal;
   bool graphics = m.screen.graphicsMode;
   OutsideAction act = signal ? signals_.Take(e.a, graphics) : ActOnDisplayLoss(graphics);
@@ -59,7 +64,7 @@ void ReplayDevices::Outside(Machine& m, const ScriptEvent& e) {
   throw ProgramStop{signal ? StatusOfSignal(e.a) : kDisplayGoneStatus, {}};
 }
 
-void ReplayDevices::Typed(Machine& m, const ScriptEvent& e) {
+void ReplayDevices::PushKey(Machine& m, const ScriptEvent& e) {
   std::size_t before = m.keys.buffer.size();
   if (e.kind == ScriptEvent::Key)
     KeyboardPush(m.keys, static_cast<uint8_t>(e.a));

@@ -27,6 +27,10 @@ class ReplayDevices final : public Devices {
   ReplayDevices(const Script& script, std::FILE* log, std::FILE* console, std::FILE* errors = stderr)
       : script_(script), events_(&script.events), log_(log), console_(console), errors_(errors) {}
 
+  // Makes `m` the machine that the script's first lines ask for: no mouse
+  // driver for nomouse, a display that is not VGA for novga.
+  void SetUpMachine(Machine& m) const;
+
   // Where to warn of keys typed into a full type-ahead buffer, each line
   // once, its message starting with `prefix`.
   void WarnTo(std::FILE* warnings, std::string prefix) {
@@ -63,14 +67,16 @@ class ReplayDevices final : public Devices {
   [[gnu::noinline]] bool CloseRequestedInFull(Machine& m);
   void Apply(Machine& m, const ScriptEvent& e);
   // An end signal or the loss of the display, as the desktop takes it.
-  void Outside(Machine& m, const ScriptEvent& e);
+  void ActOnEndFromOutside(Machine& m, const ScriptEvent& e);
   void EndIfPast() {
     if (now_ > script_.endTime) throw ReplayEnded{};
   }
   // Takes the next events of a script that is read as the run goes; false
   // when there are none.
   bool Refill();
-  void Typed(Machine& m, const ScriptEvent& e);
+  // Puts a key into the type-ahead buffer, warning once for each line
+  // whose keys it drops.
+  void PushKey(Machine& m, const ScriptEvent& e);
 
   const Script& script_;
   const ScriptEvents* events_;  // the script's, or the reader's latest

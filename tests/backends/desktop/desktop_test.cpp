@@ -26,6 +26,7 @@
 #include "machine/outside_request.h"
 #include "machine/palette.h"
 #include "script/script.h"
+#include "script/script_reader.h"
 #include "script/script_writer.h"
 #include "support/closed_pipe_run.h"
 #include "support/desktop_session.h"
@@ -667,7 +668,7 @@ TEST(DesktopRecord, EveryKeystrokeAndEndIsWrittenAsALineThatGivesItBack) {
   EXPECT_NE(text.find("\n# arguments: -s 'a b'\n"), std::string::npos) << text.substr(0, 200);
   Script script;
   std::string error;
-  ASSERT_TRUE(ParseScript(text, script, error)) << error;
+  ASSERT_TRUE(ReadScriptText(text, script, error)) << error;
   std::vector<std::pair<ScriptEvent::Kind, int>> read;
   for (const ScriptEvent& e : script.events) read.push_back({e.kind, e.a});
   EXPECT_EQ(read, given);
@@ -719,7 +720,7 @@ TEST(DesktopRecord, ASignalsCloseIsWrittenWhenTheProgramTakesIt) {
     }
     Script script;
     std::string error;
-    ASSERT_TRUE(ParseScript(test::ReadBytes(dir / "rec.txt"), script, error)) << error;
+    ASSERT_TRUE(ReadScriptText(test::ReadBytes(dir / "rec.txt"), script, error)) << error;
     std::vector<Event> read;
     for (const ScriptEvent& e : script.events) read.emplace_back(e.kind, e.a, e.time);
     EXPECT_EQ(read, c.written);
@@ -826,7 +827,7 @@ TEST(DesktopRecord, AFailedWriteLeavesTheWholeLinesBeforeItAndStopsTheRecording)
     EXPECT_GT(whole.find('\n', cut.size()) + 1, c.limit) << "a whole line more would have fitted";
     Script script;
     std::string error;
-    EXPECT_TRUE(ParseScript(cut, script, error)) << error;
+    EXPECT_TRUE(ReadScriptText(cut, script, error)) << error;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "backends/replay/replay_devices.h"
 #include "machine/machine.h"
 #include "script/script.h"
+#include "script/script_reader.h"
 #include "shell/startup.h"
 #include "support/forwarding_devices.h"
 
@@ -23,9 +24,9 @@ namespace fs = std::filesystem;
 
 // The replay devices, counting the program's calls of the mouse; with
 // `oneByOne` every poll is taken, as a platform on real time takes them.
-class Counted final : public test::ForwardingDevices {
+class CountingDevices final : public test::ForwardingDevices {
  public:
-  Counted(ReplayDevices& d, bool oneByOne) : ForwardingDevices(d, !oneByOne) {}
+  CountingDevices(ReplayDevices& d, bool oneByOne) : ForwardingDevices(d, !oneByOne) {}
   void MouseCall(Machine& m, Registers& r) override {
     ++calls;
     inner_.MouseCall(m, r);
@@ -59,13 +60,13 @@ Outcome RunScript(const std::string& text, bool oneByOne, const std::string& nam
 
   Script parsed;
   std::string error;
-  EXPECT_TRUE(ParseScript(script, parsed, error)) << error;
+  EXPECT_TRUE(ReadScriptText(script, parsed, error)) << error;
   for (const ScriptEvent& e : parsed.events)
     if (e.kind == ScriptEvent::Shot || e.kind == ScriptEvent::View) shots.push_back(parsed.events.File(e));
   std::FILE* log = std::tmpfile();
   std::FILE* console = std::tmpfile();
   ReplayDevices replay(parsed, log, console, console);
-  Counted devices(replay, oneByOne);
+  CountingDevices devices(replay, oneByOne);
   Machine machine(devices);
   Outcome o;
   try {

@@ -446,7 +446,7 @@ TEST(ReplayScript, TypeTakesTheTextAfterOneSpaceOrTab) {
   for (const Case& c : cases) {
     Script s;
     std::string error;
-    ASSERT_TRUE(ParseScript(c.line, s, error)) << c.line << ": " << error;
+    ASSERT_TRUE(ReadScriptText(c.line, s, error)) << c.line << ": " << error;
     std::string typed;
     for (const ScriptEvent& e : s.events) typed += static_cast<char>(e.a);
     EXPECT_EQ(typed, c.typed) << c.line;

@@ -7,6 +7,7 @@
 #include "files/files_harness.h"
 #include "machine/machine.h"
 #include "script/script.h"
+#include "script/script_reader.h"
 #include "support/program_fixture.h"
 #include "support/replay_harness.h"
 #include "ui/beep.h"
@@ -75,7 +76,7 @@ TEST(ReplayScript, UsageErrorsAre125) {
 TEST(ReplayScript, LinesCarryTheSumOfTheWaitsAbove) {
   Script s;
   std::string error;
-  ASSERT_TRUE(ParseScript("wait 5\nclick 3 4\ntype ab\nwait 7\nkey up\nkey ctrl-break\nwait 0\n", s, error));
+  ASSERT_TRUE(ReadScriptText("wait 5\nclick 3 4\ntype ab\nwait 7\nkey up\nkey ctrl-break\nwait 0\n", s, error));
   ASSERT_EQ(s.events.size(), 7u);
   EXPECT_EQ(s.events[0].kind, ScriptEvent::Move);
   EXPECT_EQ(s.events[0].time, 5u);
@@ -93,7 +94,7 @@ TEST(ReplayScript, LinesCarryTheSumOfTheWaitsAbove) {
 TEST(ReplayScript, KeysByNumberAndTheCloseBox) {
   Script s;
   std::string error;
-  ASSERT_TRUE(ParseScript("key code 13\nkey code 0\nkey scan 84\nwait 3\nclose\n", s, error)) << error;
+  ASSERT_TRUE(ReadScriptText("key code 13\nkey code 0\nkey scan 84\nwait 3\nclose\n", s, error)) << error;
   ASSERT_EQ(s.events.size(), 4u);
   EXPECT_EQ(s.events[0].kind, ScriptEvent::Key);
   EXPECT_EQ(s.events[0].a, 13);
@@ -118,7 +119,7 @@ TEST(ReplayClock, TheClockLineSetsTheTimeOfDayAtTimeZero) {
   for (const Case& c : cases) {
     Script script;
     std::string error;
-    ASSERT_TRUE(ParseScript(c.script, script, error)) << c.script << error;
+    ASSERT_TRUE(ReadScriptText(c.script, script, error)) << c.script << error;
     ReplayDevices devices(script, nullptr, stdout);
     Machine m(devices);
     devices.Delay(m, c.delay);
@@ -184,7 +185,7 @@ TEST(ReplayRun, EndSignalsAndALostDisplayActAsOnTheDesktop) {
     SCOPED_TRACE(c.what);
     Script parsed;
     std::string error;
-    ASSERT_TRUE(ParseScript(c.script, parsed, error)) << error;
+    ASSERT_TRUE(ReadScriptText(c.script, parsed, error)) << error;
     test::ReplayRun run = RunReplay(c.script);
     EXPECT_EQ(run.status, c.status) << run.err;
     if (c.status > 128) {
@@ -211,7 +212,7 @@ TEST(ReplayRun, EndSignalsAndALostDisplayActAsOnTheDesktop) {
 TEST(ReplayScript, TypedTextIsCodePage437AndKeepsItsSpaces) {
   Script s;
   std::string error;
-  ASSERT_TRUE(ParseScript("type  a\xC3\xA9\xE2\x96\x91\xCF\x80 \n", s, error)) << error;
+  ASSERT_TRUE(ReadScriptText("type  a\xC3\xA9\xE2\x96\x91\xCF\x80 \n", s, error)) << error;
   std::vector<int> codes;
   for (const ScriptEvent& e : s.events) codes.push_back(e.a);
   EXPECT_EQ(codes, (std::vector<int>{' ', 'a', 0x82, 0xB0, 0xE3, ' '}));
