@@ -116,7 +116,7 @@ void BM_ToolClicks(benchmark::State& state) {
   const ToolButton& tool = kToolButtons[state.range(0)];
   Script script;
   std::string error;
-  if (!ParseScript(ToolSession(tool), script, error)) state.SkipWithError(error.c_str());
+  if (!ReadScriptText(ToolSession(tool), script, error)) state.SkipWithError(error.c_str());
   for (auto _ : state) {
     ReplayDevices devices(script, nullptr, stdout);
     Machine machine(devices);
