@@ -22,7 +22,7 @@ EM_JS(void, orvex_no_storage, (),
 EM_JS(void, orvex_ended, (int code), { orvexPage.ended(code); });
 EM_JS(void, orvex_arg, (int i, char* out, int size), { stringToUTF8(orvexPage.args[i], out, size); });
 
-// Where the session is recorded; page.js reads it from there.
+// Where the session is recorded; the page's Record reads it from there (page/buttons.js).
 constexpr const char* kRecording = "/tmp/orvex-session.txt";
 
 // The page's script has mounted the browser's storage at /orvex and read the

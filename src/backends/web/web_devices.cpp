@@ -11,7 +11,7 @@
 #include "machine/machine.h"
 #include "machine/palette.h"
 
-// The page's side of the devices, in page.js (orvexPage).
+// The page's side of the devices (page/*.js, orvexPage: start.js).
 // clang-format off
 EM_JS(int, orvex_next_event, (int* a, int* b), {
   const e = orvexPage.queue.shift();
@@ -46,7 +46,7 @@ namespace orvex {
 
 namespace {
 
-// The page's input queue: what page.js puts in it.
+// The page's input queue: what page/input_queue.js puts in it.
 enum Event { kNone, kMove, kButtons, kCode, kExtended, kBreak, kText, kShow };
 
 constexpr double kFrameMs = 1000.0 / 60.0;

@@ -14,7 +14,7 @@ namespace orvex {
 
 // The devices of a web page: the canvas with the screen, the pointer and
 // the keyboard, Web Audio for the speaker, the page's clock and a text
-// panel for the console. The page's script (page.js) queues the input; these
+// panel for the console. The page's script (page/*.js) queues the input; these
 // devices take it from the queue at each call.
 //
 // Waiting costs nothing: a poll that would answer what the same poll

@@ -1,0 +1,69 @@
+// The page around the program, put together as one script by
+// bundle_page.mjs: this module runs last, ahead of emscripten's script in
+// the same element. It hands emscripten the page's part of the start and
+// the program's devices the functions they call on orvexPage.
+import './buttons.js';
+import { consoleClear, consoleEnded, consoleWrite } from './console.js';
+import { openFolder, readFolder } from './folder_lock.js';
+import { wait } from './input_queue.js';
+import { keysWanted } from './keys.js';
+import { layout } from './layout.js';
+import { giveUpFolder, openFile } from './list.js';
+import { standing } from './notes.js';
+import './open_folder.js';
+import { page } from './page.js';
+import { graphics, present, setPalette } from './picture.js';
+import './pointer.js';
+import { syncProgram } from './program_files.js';
+import { sound } from './speaker.js';
+import { stepEnded, stepWait } from './stepped_clock.js';
+import { testHooks } from './test_hooks.js';
+import './uploads.js';
+import { instantiateWasm } from './wasm.js';
+
+// The program has ended with `code`: the folder is free for another tab.
+function ended(code) {
+  page.exitCode = code;
+  giveUpFolder();
+  page.changed = false;
+  stepEnded();
+  consoleEnded(code);
+}
+
+Object.assign(page, {
+  // web_devices.cpp
+  present, setPalette, graphics, console: consoleWrite, consoleClear, openFile, sound, keysWanted, wait, stepWait,
+  // web_sync.cpp
+  syncProgram,
+  // orvex_web.cpp
+  standing, ended,
+  test: testHooks,
+});
+window.orvexPage = page;
+
+// The page of the app folder (web.sh) names its manifest; its service
+// worker keeps the app's files for use offline. The single file has none.
+if (document.querySelector('link[rel="manifest"]') && navigator.serviceWorker && /^https?:$/.test(location.protocol))
+  navigator.serviceWorker.register('sw.js').catch((e) => console.warn('ORVEX will not start offline: ' + e));
+
+window.addEventListener('beforeunload', (e) => {
+  if (!page.changed) return;
+  e.preventDefault();
+  e.returnValue = '';
+});
+window.addEventListener('resize', layout);
+
+const Module = (window.Module = window.Module || {});
+Module.print = (text) => consoleWrite(new TextEncoder().encode(text + '\n'));
+Module.printErr = (text) => console.warn(text);
+Module.instantiateWasm = instantiateWasm;
+Module.preInit = (Module.preInit || []).concat([
+  () => {
+    openFolder();
+    // The first layout, the longest step of the start, comes once the
+    // wasm's compile and the folder's opening are under way, so that they
+    // go on beside it.
+    layout();
+  },
+]);
+Module.preRun = (Module.preRun || []).concat([readFolder]);
