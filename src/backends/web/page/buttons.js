@@ -47,16 +47,23 @@ action('rename', async () => {
   const replaced = exists(to) ? keep(to) : null;
   if (replaced && !confirm(to + ' is in the folder already. Replace it with ' + name + '?')) return;
   const from = pathOf(name), into = pathOf(to);
-  const err = await change(
-    () => FS.rename(from, into),
-    () => {
-      FS.rename(into, from);
-      if (replaced) replaced();
-    },
-  );
+  let err;
+  try {
+    err = await change(
+      () => FS.rename(from, into),
+      () => {
+        FS.rename(into, from);
+        if (replaced) replaced();
+      },
+    );
+  } catch (e) {
+    // A name with '/' is a path, as at LOAD and SAVE, and the folder holds
+    // no folders (nor reaches beyond itself): the rename changed nothing.
+    return note(name + ' is not renamed: the folder has no folder for ' + typed + '.');
+  }
   refreshList();
   if (err) return note(name + ' is not renamed: ' + refused(err));
-  $('files').value = to;
+  $('files').value = to.slice(to.lastIndexOf('/') + 1);
   note(
     name + ' is now ' + to + '.' +
       (base.length > 9 ? ' Only names of up to 9 characters can be typed at LOAD.' : '') +
