@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "backends/web/web_devices.h"
+#include "backends/web/live_web_devices.h"
+#include "backends/web/stepped_web_devices.h"
 #include "canvas/program.h"
 #include "files/sprite_file.h"
 #include "machine/machine.h"
@@ -37,7 +38,12 @@ int main() {
   bool stepped = orvex_stepped() != 0;
   if (chdir("/orvex") != 0) orvex_no_storage();
 
-  orvex::WebDevices web(stepped);
+  std::unique_ptr<orvex::WebDevices> devicesOnClock;
+  if (stepped)
+    devicesOnClock = std::make_unique<orvex::SteppedWebDevices>();
+  else
+    devicesOnClock = std::make_unique<orvex::LiveWebDevices>();
+  orvex::WebDevices& web = *devicesOnClock;
   // The session is recorded as it goes, in memory, for the page's Record
   // button; the stepped clock starts at midnight, as the replay's does.
   std::optional<orvex::ScriptWriter> writer;
