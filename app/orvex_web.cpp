@@ -9,8 +9,6 @@
 
 #include "backends/web/live_web_devices.h"
 #include "backends/web/stepped_web_devices.h"
-#include "canvas/program.h"
-#include "files/sprite_file.h"
 #include "machine/machine.h"
 #include "script/recorder.h"
 #include "script/script_writer.h"
@@ -54,13 +52,7 @@ int main() {
   }
   orvex::Devices& devices = recorder ? static_cast<orvex::Devices&>(*recorder) : web;
   auto machine = std::make_unique<orvex::Machine>(devices);
-  int code = orvex::RunProgram(*machine, std::move(args), [&web](const orvex::Program& p) {
-    web.WatchChanged(&p.state.modified);
-    web.WatchOpenFile([&p] {
-      const orvex::EditorState& st = p.state;
-      return st.spriteExists && st.fileNamed ? orvex::FileNameOf(p) : std::string();
-    });
-  });
+  int code = orvex::RunProgram(*machine, std::move(args));
   // As on the desktop: an incomplete recording changes the status.
   if (writer) code = writer->End(code);
   orvex_ended(code);

@@ -42,6 +42,7 @@ void LiveWebDevices::Present(Machine& m) {
 void LiveWebDevices::Sleep(Machine& m, double ms, bool fresh) {
   // The picture as it stands goes to the next frame before the wait.
   if (Pending(m)) Present(m);
+  TellPageOfWork(m);
   witness().Idle();
   orvex_wait(ms, fresh ? 1 : 0);
   InputMayHaveCome();

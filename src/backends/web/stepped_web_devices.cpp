@@ -15,7 +15,8 @@ EM_ASYNC_JS(void, orvex_step_wait, (double now), { await orvexPage.stepWait(now)
 
 namespace orvex {
 
-void SteppedWebDevices::StepWait(double now) {
+void SteppedWebDevices::StepWait(Machine& m, double now) {
+  TellPageOfWork(m);
   witness().Idle();
   orvex_step_wait(now);
   InputMayHaveCome();
@@ -29,7 +30,7 @@ void SteppedWebDevices::StepUntil(Machine& m, uint64_t until) {
     // Before the first stop the driver may have named its time already.
     target_ = orvex_step_target();
     if (target_ > static_cast<double>(until)) return;
-    StepWait(static_cast<double>(until));
+    StepWait(m, static_cast<double>(until));
   }
 }
 
@@ -56,7 +57,7 @@ uint8_t SteppedWebDevices::ReadKey(Machine& m) {
   // Nothing waiting: time runs on to the driver's next input.
   while (m.keys.buffer.empty() && !m.keys.breakPending) {
     if (std::isfinite(target_)) now_ = std::max(now_, static_cast<uint64_t>(target_));
-    StepWait(static_cast<double>(now_));
+    StepWait(m, static_cast<double>(now_));
     TakeInput(m, InputTake::kAll);
   }
   return KeyboardPop(m.keys);

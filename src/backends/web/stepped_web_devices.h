@@ -29,7 +29,7 @@ class SteppedWebDevices final : public WebDevices {
   // takes it.
   void StepUntil(Machine& m, uint64_t until);
   // Stops until the driver goes on, and takes its next time.
-  void StepWait(double now);
+  void StepWait(Machine& m, double now);
 
   uint64_t now_ = 0;   // the clock, in ms
   double target_ = 0;  // the time of the driver's next input

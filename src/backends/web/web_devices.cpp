@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <optional>
+#include <string>
 
 #include "machine/cp437.h"
 #include "machine/machine.h"
@@ -121,19 +122,20 @@ bool WebDevices::FollowProgram(Machine& m) {
     graphics_ = m.screen.graphicsMode;
     orvex_graphics(graphics_ ? 1 : 0);
   }
-  bool changed = changed_ != nullptr && *changed_;
-  if (changed != changedShown_) {
-    changedShown_ = changed;
-    orvex_changed(changed ? 1 : 0);
-  }
-  if (openFile_) {
-    std::string open = openFile_();
-    if (open != openFileShown_) {
-      openFileShown_ = open;
-      orvex_open_file(open.c_str());
-    }
-  }
   return modeChanged;
+}
+
+void WebDevices::TellPageOfWork(Machine& m) {
+  bool unsaved = m.unsavedCopy && m.unsavedCopy() != nullptr;
+  if (unsaved != unsavedShown_) {
+    unsavedShown_ = unsaved;
+    orvex_changed(unsaved ? 1 : 0);
+  }
+  std::string open = m.openFileName ? m.openFileName() : std::string();
+  if (open != openFileShown_) {
+    openFileShown_ = open;
+    orvex_open_file(open.c_str());
+  }
 }
 
 void WebDevices::ShowPicture(Machine& m, bool immediate) {

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,13 +26,6 @@ class WebDevices : public Devices {
   // around these devices); none by default.
   void Witness(DevicesWitness* witness) { witness_ = witness != nullptr ? witness : &nobody_; }
 
-  // The flag that tells whether the sprite has unsaved changes; the page
-  // asks before it is left while it is set.
-  void WatchChanged(const bool* changed) { changed_ = changed; }
-  // The name of the file the sprite on screen belongs to, empty for none;
-  // the page marks it in its list.
-  void WatchOpenFile(std::function<std::string()> openFile) { openFile_ = std::move(openFile); }
-
  protected:
   // How much of the page's queue one look takes.
   enum class InputTake {
@@ -54,9 +46,15 @@ class WebDevices : public Devices {
   // browser, whose handlers run only then.
   void InputMayHaveCome() { queued_ = true; }
 
-  // Tells the page of the program's mode, unsaved flag and open file where
-  // they changed; true when the mode did.
+  // Tells the page of the program's mode where it changed; true when it
+  // did.
   bool FollowProgram(Machine& m);
+  // Tells the page what the program says is unsaved (Machine::unsavedCopy)
+  // and the file that work belongs to (openFileName), where they changed:
+  // the page asks before it is left while work is unsaved, and marks the
+  // file in its list. Called before each hand-over to the browser, the only
+  // time the page can look.
+  void TellPageOfWork(Machine& m);
   bool graphics() const { return graphics_; }
   // The picture as it stands, drawn at the display's next frame or, when
   // `immediate`, at once.
@@ -77,9 +75,7 @@ class WebDevices : public Devices {
   bool graphics_ = false;
   bool keysWanted_ = false;
   ScreenImage image_{};
-  const bool* changed_ = nullptr;
-  bool changedShown_ = false;
-  std::function<std::string()> openFile_;
+  bool unsavedShown_ = false;
   std::string openFileShown_;
   DevicesWitness nobody_;
   DevicesWitness* witness_ = &nobody_;
