@@ -15,8 +15,8 @@
 #include "shell/startup.h"
 
 EM_JS(int, orvex_arg_count, (), { return orvexPage.args.length; });
-EM_JS(int, orvex_stepped, (), { return orvexPage.step.on ? 1 : 0; });
-EM_JS(void, orvex_no_storage, (),
+EM_JS(int, orvex_test_mode, (), { return orvexPage.step.on ? 1 : 0; });
+EM_JS(void, orvex_note_no_storage, (),
       { orvexPage.standing("The browser's storage is not available: files last only until the page is closed."); });
 EM_JS(void, orvex_ended, (int code), { orvexPage.ended(code); });
 EM_JS(void, orvex_arg, (int i, char* out, int size), { stringToUTF8(orvexPage.args[i], out, size); });
@@ -33,15 +33,16 @@ int main() {
     orvex_arg(i, arg, sizeof arg);
     args.emplace_back(arg);
   }
-  bool stepped = orvex_stepped() != 0;
-  if (chdir("/orvex") != 0) orvex_no_storage();
+  bool stepped = orvex_test_mode() != 0;
+  if (chdir("/orvex") != 0) orvex_note_no_storage();
 
-  std::unique_ptr<orvex::WebDevices> devicesOnClock;
+  // The test driver's virtual clock, or the page's own.
+  std::unique_ptr<orvex::WebDevices> webDevices;
   if (stepped)
-    devicesOnClock = std::make_unique<orvex::SteppedWebDevices>();
+    webDevices = std::make_unique<orvex::SteppedWebDevices>();
   else
-    devicesOnClock = std::make_unique<orvex::LiveWebDevices>();
-  orvex::WebDevices& web = *devicesOnClock;
+    webDevices = std::make_unique<orvex::LiveWebDevices>();
+  orvex::WebDevices& web = *webDevices;
   // The session is recorded as it goes, in memory, for the page's Record
   // button; the stepped clock starts at midnight, as the replay's does.
   std::optional<orvex::ScriptWriter> writer;

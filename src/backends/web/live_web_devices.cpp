@@ -5,7 +5,7 @@
 #include "machine/machine.h"
 
 // clang-format off
-EM_ASYNC_JS(void, orvex_wait, (double ms, int fresh), { await orvexPage.wait(ms, !!fresh); });
+EM_ASYNC_JS(void, orvex_wait_for_input, (double ms, int fresh), { await orvexPage.waitForInput(ms, !!fresh); });
 // clang-format on
 
 namespace orvex {
@@ -16,42 +16,42 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 
 }  // namespace
 
-void LiveWebDevices::TakeInputNoticed(Machine& m, bool reading) {
-  if (TakeInput(m, reading ? InputTake::kUpToChange : InputTake::kUpToChangeBeforeMotion)) poll_.Changed();
+void LiveWebDevices::FeedInput(Machine& m, bool reading) {
+  if (FeedQueuedInput(m, reading ? FeedLimit::kChange : FeedLimit::kChangeOrMotion)) poll_.Changed();
 }
 
-void LiveWebDevices::Service(Machine& m, bool reading) {
-  if (FollowProgram(m)) {
+void LiveWebDevices::CatchUp(Machine& m, bool reading) {
+  if (FollowScreenMode(m)) {
     shown_.reset();
     poll_.Changed();
   }
-  TakeInputNoticed(m, reading);
-  if (Pending(m) && emscripten_get_now() - lastPresent_ >= kFrameMs) Present(m);
+  FeedInput(m, reading);
+  if (PictureChanged(m) && emscripten_get_now() - lastPresent_ >= kFrameMs) PresentFrame(m);
 }
 
-bool LiveWebDevices::Pending(const Machine& m) const {
-  return graphics() && (!shown_ || *shown_ != ShownPicture::Of(m));
+bool LiveWebDevices::PictureChanged(const Machine& m) const {
+  return graphicsMode() && (!shown_ || *shown_ != ShownPicture::Of(m));
 }
 
-void LiveWebDevices::Present(Machine& m) {
+void LiveWebDevices::PresentFrame(Machine& m) {
   ShowPicture(m, false);
   shown_ = ShownPicture::Of(m);
   lastPresent_ = emscripten_get_now();
 }
 
-void LiveWebDevices::Sleep(Machine& m, double ms, bool fresh) {
+void LiveWebDevices::WaitForInput(Machine& m, double ms, bool fresh) {
   // The picture as it stands goes to the next frame before the wait.
-  if (Pending(m)) Present(m);
-  TellPageOfWork(m);
+  if (PictureChanged(m)) PresentFrame(m);
+  TellPageWhatIsUnsaved(m);
   witness().Idle();
-  orvex_wait(ms, fresh ? 1 : 0);
+  orvex_wait_for_input(ms, fresh ? 1 : 0);
   InputMayHaveCome();
 }
 
 void LiveWebDevices::MouseCall(Machine& m, Registers& r) {
   WantKeys(false);
   bool read = r.ax == 3;
-  Service(m, read);
+  CatchUp(m, read);
   if (!read) {
     poll_.Changed();
     MouseInterrupt(m.mouse, r);
@@ -60,8 +60,8 @@ void LiveWebDevices::MouseCall(Machine& m, Registers& r) {
   Registers answer = r;
   MouseInterrupt(m.mouse, answer);
   if (poll_.ReadRepeats(m, answer)) {
-    Sleep(m, -1);
-    TakeInputNoticed(m, true);
+    WaitForInput(m, -1);
+    FeedInput(m, true);
   }
   MouseInterrupt(m.mouse, r);
   poll_.Read(m, r);
@@ -69,10 +69,10 @@ void LiveWebDevices::MouseCall(Machine& m, Registers& r) {
 
 bool LiveWebDevices::KeyPressed(Machine& m) {
   WantKeys(true);
-  Service(m, true);
+  CatchUp(m, true);
   if (poll_.KeyPollRepeats(m)) {
-    Sleep(m, -1);
-    TakeInputNoticed(m, true);
+    WaitForInput(m, -1);
+    FeedInput(m, true);
   }
   bool waiting = !m.keys.buffer.empty();
   poll_.KeyPolled(m, waiting);
@@ -81,17 +81,17 @@ bool LiveWebDevices::KeyPressed(Machine& m) {
 
 uint8_t LiveWebDevices::ReadKey(Machine& m) {
   WantKeys(true);
-  Service(m, true);
+  CatchUp(m, true);
   poll_.Changed();
   while (m.keys.buffer.empty() && !m.keys.breakPending) {
-    Sleep(m, -1);
-    TakeInputNoticed(m, true);
+    WaitForInput(m, -1);
+    FeedInput(m, true);
   }
   return KeyboardPop(m.keys);
 }
 
 void LiveWebDevices::Delay(Machine& m, uint32_t ms) {
-  Service(m);
+  CatchUp(m);
   poll_.Changed();
   double deadline = emscripten_get_now() + ms;
   for (;;) {
@@ -99,26 +99,26 @@ void LiveWebDevices::Delay(Machine& m, uint32_t ms) {
     if (now >= deadline) break;
     // Only new input ends the wait early: a motion left for the next read
     // does not.
-    Sleep(m, deadline - now, true);
-    Service(m);
+    WaitForInput(m, deadline - now, true);
+    CatchUp(m);
   }
   poll_.Changed();
 }
 
 void LiveWebDevices::Sound(Machine& m, uint16_t hz) {
-  Service(m);
+  CatchUp(m);
   poll_.Changed();
   PlayTone(hz);
 }
 
 void LiveWebDevices::NoSound(Machine& m) {
-  Service(m);
+  CatchUp(m);
   poll_.Changed();
   PlayTone(0);
 }
 
 uint32_t LiveWebDevices::TimeOfDay(Machine& m) {
-  Service(m);
+  CatchUp(m);
   poll_.Changed();
   double ms = EM_ASM_DOUBLE({
     const d = new Date();
@@ -133,7 +133,7 @@ void LiveWebDevices::ConsoleWrite(Machine&, std::string_view text) {
 }
 
 void LiveWebDevices::ClearTextScreen(Machine& m) {
-  Service(m);
+  CatchUp(m);
   poll_.Changed();
   ClearConsole();
 }

@@ -26,18 +26,19 @@ class LiveWebDevices final : public WebDevices {
   void ClearTextScreen(Machine& m) override;
 
  private:
-  // Follows the program, takes the input so far and presents when a frame
-  // is due. Motion is taken only by a call that reads the mouse or the
-  // keys (`reading`).
-  void Service(Machine& m, bool reading = false);
-  void TakeInputNoticed(Machine& m, bool reading);
+  // Brings the page and the machine up to date at a device call: the
+  // screen mode, the input so far, and a frame where one is due. Motion is
+  // fed only to a call that reads the mouse or the keys (`reading`).
+  void CatchUp(Machine& m, bool reading = false);
+  // Feeds the queued input, counting a change for the idle poll.
+  void FeedInput(Machine& m, bool reading);
   // The picture or the pointer differs from the last frame's.
-  bool Pending(const Machine& m) const;
-  void Present(Machine& m);
+  bool PictureChanged(const Machine& m) const;
+  void PresentFrame(Machine& m);
   // Hands control to the browser until the next input, or until `ms` have
   // passed when `ms` is not negative; with `fresh`, input already queued
   // does not count.
-  void Sleep(Machine& m, double ms, bool fresh = false);
+  void WaitForInput(Machine& m, double ms, bool fresh = false);
 
   std::optional<ShownPicture> shown_;
   double lastPresent_ = -1e9;

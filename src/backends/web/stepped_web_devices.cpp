@@ -9,87 +9,87 @@
 
 // The driver's side, page/stepped_clock.js.
 // clang-format off
-EM_JS(double, orvex_step_target, (), { return orvexPage.step.target; });
-EM_ASYNC_JS(void, orvex_step_wait, (double now), { await orvexPage.stepWait(now); });
+EM_JS(double, orvex_driver_next_input, (), { return orvexPage.step.nextInputAt; });
+EM_ASYNC_JS(void, orvex_stop_for_driver, (double now), { await orvexPage.stopForDriver(now); });
 // clang-format on
 
 namespace orvex {
 
-void SteppedWebDevices::StepWait(Machine& m, double now) {
-  TellPageOfWork(m);
+void SteppedWebDevices::StopForDriver(Machine& m, double now) {
+  TellPageWhatIsUnsaved(m);
   witness().Idle();
-  orvex_step_wait(now);
+  orvex_stop_for_driver(now);
   InputMayHaveCome();
-  target_ = orvex_step_target();
+  driverNextInputMs_ = orvex_driver_next_input();
 }
 
-void SteppedWebDevices::StepUntil(Machine& m, uint64_t until) {
+void SteppedWebDevices::FeedDriverInputUntil(Machine& m, uint64_t until) {
   for (;;) {
-    TakeInput(m, InputTake::kAll);
-    if (target_ > static_cast<double>(until)) return;
+    FeedQueuedInput(m, FeedLimit::kNone);
+    if (driverNextInputMs_ > static_cast<double>(until)) return;
     // Before the first stop the driver may have named its time already.
-    target_ = orvex_step_target();
-    if (target_ > static_cast<double>(until)) return;
-    StepWait(m, static_cast<double>(until));
+    driverNextInputMs_ = orvex_driver_next_input();
+    if (driverNextInputMs_ > static_cast<double>(until)) return;
+    StopForDriver(m, static_cast<double>(until));
   }
 }
 
 void SteppedWebDevices::MouseCall(Machine& m, Registers& r) {
   WantKeys(false);
-  FollowProgram(m);
-  StepUntil(m, now_);
+  FollowScreenMode(m);
+  FeedDriverInputUntil(m, nowMs_);
   MouseInterrupt(m.mouse, r);
-  if (r.ax == 3) ++now_;
+  if (r.ax == 3) ++nowMs_;
 }
 
 bool SteppedWebDevices::KeyPressed(Machine& m) {
   WantKeys(true);
-  FollowProgram(m);
-  StepUntil(m, now_);
-  ++now_;
+  FollowScreenMode(m);
+  FeedDriverInputUntil(m, nowMs_);
+  ++nowMs_;
   return !m.keys.buffer.empty();
 }
 
 uint8_t SteppedWebDevices::ReadKey(Machine& m) {
   WantKeys(true);
-  FollowProgram(m);
-  StepUntil(m, now_);
+  FollowScreenMode(m);
+  FeedDriverInputUntil(m, nowMs_);
   // Nothing waiting: time runs on to the driver's next input.
   while (m.keys.buffer.empty() && !m.keys.breakPending) {
-    if (std::isfinite(target_)) now_ = std::max(now_, static_cast<uint64_t>(target_));
-    StepWait(m, static_cast<double>(now_));
-    TakeInput(m, InputTake::kAll);
+    if (std::isfinite(driverNextInputMs_)) nowMs_ = std::max(nowMs_, static_cast<uint64_t>(driverNextInputMs_));
+    StopForDriver(m, static_cast<double>(nowMs_));
+    FeedQueuedInput(m, FeedLimit::kNone);
   }
   return KeyboardPop(m.keys);
 }
 
 void SteppedWebDevices::Delay(Machine& m, uint32_t ms) {
-  FollowProgram(m);
-  StepUntil(m, now_ + ms);
-  now_ += ms;
+  FollowScreenMode(m);
+  FeedDriverInputUntil(m, nowMs_ + ms);
+  nowMs_ += ms;
 }
 
 void SteppedWebDevices::Sound(Machine& m, uint16_t hz) {
-  FollowProgram(m);
-  StepUntil(m, now_);
+  FollowScreenMode(m);
+  FeedDriverInputUntil(m, nowMs_);
   PlayTone(hz);
 }
 
 void SteppedWebDevices::NoSound(Machine& m) {
-  FollowProgram(m);
+  FollowScreenMode(m);
   PlayTone(0);
 }
 
 uint32_t SteppedWebDevices::TimeOfDay(Machine& m) {
-  FollowProgram(m);
-  StepUntil(m, now_);
-  return static_cast<uint32_t>(now_ % 86'400'000u);
+  FollowScreenMode(m);
+  FeedDriverInputUntil(m, nowMs_);
+  return static_cast<uint32_t>(nowMs_ % 86'400'000u);
 }
 
 void SteppedWebDevices::ConsoleWrite(Machine&, std::string_view text) { WriteConsole(text); }
 
 void SteppedWebDevices::ClearTextScreen(Machine& m) {
-  FollowProgram(m);
+  FollowScreenMode(m);
   ClearConsole();
 }
 

@@ -26,13 +26,13 @@ class SteppedWebDevices final : public WebDevices {
 
  private:
   // Stops at every input the driver has due at or before `until` and
-  // takes it.
-  void StepUntil(Machine& m, uint64_t until);
-  // Stops until the driver goes on, and takes its next time.
-  void StepWait(Machine& m, double now);
+  // feeds it to the machine.
+  void FeedDriverInputUntil(Machine& m, uint64_t until);
+  // Stops until the driver goes on, and reads the time of its next input.
+  void StopForDriver(Machine& m, double now);
 
-  uint64_t now_ = 0;   // the clock, in ms
-  double target_ = 0;  // the time of the driver's next input
+  uint64_t nowMs_ = 0;            // the clock
+  double driverNextInputMs_ = 0;  // the time of the driver's next input
 };
 
 }  // namespace orvex

@@ -11,27 +11,27 @@
 
 // The page's side of the devices (page/*.js, orvexPage: start.js).
 // clang-format off
-EM_JS(int, orvex_next_event, (int* a, int* b), {
+EM_JS(int, orvex_next_input, (int* a, int* b), {
   const e = orvexPage.queue.shift();
   if (!e) return 0;
   HEAP32[a >> 2] = e[1] | 0;
   HEAP32[b >> 2] = e[2] | 0;
   return e[0];
 });
-EM_JS(int, orvex_peek_event, (), {
+EM_JS(int, orvex_peek_input, (), {
   const e = orvexPage.queue[0];
   return e ? e[0] : 0;
 });
 EM_JS(void, orvex_present, (const unsigned char* pixels, int immediate), {
   orvexPage.present(HEAPU8.subarray(pixels, pixels + 64000), immediate);
 });
-EM_JS(void, orvex_palette, (const unsigned char* rgb), { orvexPage.setPalette(HEAPU8.subarray(rgb, rgb + 768)); });
-EM_JS(void, orvex_graphics, (int on), { orvexPage.graphics(on); });
-EM_JS(void, orvex_changed, (int on), { orvexPage.changed = !!on; });
-EM_JS(void, orvex_open_file, (const char* name), { orvexPage.openFile(UTF8ToString(name)); });
+EM_JS(void, orvex_set_palette, (const unsigned char* rgb), { orvexPage.setPalette(HEAPU8.subarray(rgb, rgb + 768)); });
+EM_JS(void, orvex_set_graphicsShown_mode, (int on), { orvexPage.setGraphicsMode(!!on); });
+EM_JS(void, orvex_set_unsaved, (int on), { orvexPage.unsaved = !!on; });
+EM_JS(void, orvex_mark_open_file, (const char* name), { orvexPage.markOpenFile(UTF8ToString(name)); });
 EM_JS(void, orvex_sound, (int hz), { orvexPage.sound(hz); });
-EM_JS(void, orvex_console, (const char* text, int length), {
-  orvexPage.console(HEAPU8.slice(text, text + length));
+EM_JS(void, orvex_console_write, (const char* text, int length), {
+  orvexPage.consoleWrite(HEAPU8.slice(text, text + length));
 });
 EM_JS(void, orvex_console_clear, (), { orvexPage.consoleClear(); });
 EM_JS(void, orvex_keys_wanted, (int on), { orvexPage.keysWanted(!!on); });
@@ -48,22 +48,22 @@ enum Input { kNone, kMove, kButtons, kCode, kExtended, kBreak, kText, kShow };
 
 WebDevices::WebDevices() {
   static_assert(sizeof(Rgb) == 3);
-  orvex_palette(&kDefaultPalette[0].r);
+  orvex_set_palette(&kDefaultPalette[0].r);
 }
 
-bool WebDevices::TakeInput(Machine& m, InputTake take) {
+bool WebDevices::FeedQueuedInput(Machine& m, FeedLimit limit) {
   // The page's handlers run only while the program waits, so the queue can
   // have grown only since the last wait.
-  if (!queued_) return false;
-  queued_ = false;
+  if (!inputMayBeQueued_) return false;
+  inputMayBeQueued_ = false;
   bool changed = false;
   int a = 0, b = 0;
   for (int kind;;) {
-    if (take == InputTake::kUpToChangeBeforeMotion && orvex_peek_event() == kMove) {
-      queued_ = true;
+    if (limit == FeedLimit::kChangeOrMotion && orvex_peek_input() == kMove) {
+      inputMayBeQueued_ = true;
       return changed;
     }
-    if ((kind = orvex_next_event(&a, &b)) == kNone) break;
+    if ((kind = orvex_next_input(&a, &b)) == kNone) break;
     switch (kind) {
       case kMove: {
         int x = m.mouse.x, y = m.mouse.y;
@@ -72,8 +72,8 @@ bool WebDevices::TakeInput(Machine& m, InputTake take) {
         changed = true;
         // Each position the page saw is one the program reads: a stroke
         // drawn fast is as whole as the hand drew it.
-        if (take != InputTake::kAll) {
-          queued_ = true;
+        if (limit != FeedLimit::kNone) {
+          inputMayBeQueued_ = true;
           return true;
         }
         break;
@@ -84,8 +84,8 @@ bool WebDevices::TakeInput(Machine& m, InputTake take) {
         if (m.mouse.buttons == before) break;
         changed = true;
         // The rest waits: the program must see the buttons as they are now.
-        if (take != InputTake::kAll) {
-          queued_ = true;
+        if (limit != FeedLimit::kNone) {
+          inputMayBeQueued_ = true;
           return true;
         }
         break;
@@ -116,25 +116,25 @@ bool WebDevices::TakeInput(Machine& m, InputTake take) {
   return changed;
 }
 
-bool WebDevices::FollowProgram(Machine& m) {
-  bool modeChanged = m.screen.graphicsMode != graphics_;
+bool WebDevices::FollowScreenMode(Machine& m) {
+  bool modeChanged = m.screen.graphicsMode != graphicsShown_;
   if (modeChanged) {
-    graphics_ = m.screen.graphicsMode;
-    orvex_graphics(graphics_ ? 1 : 0);
+    graphicsShown_ = m.screen.graphicsMode;
+    orvex_set_graphicsShown_mode(graphicsShown_ ? 1 : 0);
   }
   return modeChanged;
 }
 
-void WebDevices::TellPageOfWork(Machine& m) {
+void WebDevices::TellPageWhatIsUnsaved(Machine& m) {
   bool unsaved = m.unsavedCopy && m.unsavedCopy() != nullptr;
   if (unsaved != unsavedShown_) {
     unsavedShown_ = unsaved;
-    orvex_changed(unsaved ? 1 : 0);
+    orvex_set_unsaved(unsaved ? 1 : 0);
   }
   std::string open = m.openFileName ? m.openFileName() : std::string();
   if (open != openFileShown_) {
     openFileShown_ = open;
-    orvex_open_file(open.c_str());
+    orvex_mark_open_file(open.c_str());
   }
 }
 
@@ -151,7 +151,9 @@ void WebDevices::WantKeys(bool on) {
 
 void WebDevices::PlayTone(uint16_t hz) { orvex_sound(hz); }
 
-void WebDevices::WriteConsole(std::string_view text) { orvex_console(text.data(), static_cast<int>(text.size())); }
+void WebDevices::WriteConsole(std::string_view text) {
+  orvex_console_write(text.data(), static_cast<int>(text.size()));
+}
 
 void WebDevices::ClearConsole() { orvex_console_clear(); }
 

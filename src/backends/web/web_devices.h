@@ -27,35 +27,35 @@ class WebDevices : public Devices {
   void Witness(DevicesWitness* witness) { witness_ = witness != nullptr ? witness : &nobody_; }
 
  protected:
-  // How much of the page's queue one look takes.
-  enum class InputTake {
-    kAll,
-    // Up to the first motion or change of the buttons, and with it: the
-    // rest waits for the next look, so that every position is read and a
-    // press and its release never meet in one poll.
-    kUpToChange,
-    // The same, but a motion waits for the next look: one taken by a call
-    // that reads neither the mouse nor the keys (a hide, a delay) would be
-    // a position no read sees.
-    kUpToChangeBeforeMotion,
+  // Where feeding the page's queue to the machine stops.
+  enum class FeedLimit {
+    kNone,
+    // After the first motion or change of the buttons: the rest waits for
+    // the next feed, so that every position is read and a press and its
+    // release never meet in one poll.
+    kChange,
+    // The same, and before a motion: one fed by a call that reads neither
+    // the mouse nor the keys (a hide, a delay) would be a position no read
+    // sees.
+    kChangeOrMotion,
   };
-  // Takes input from the page's queue into the machine; true when some of
-  // it changed the mouse or the keys.
-  bool TakeInput(Machine& m, InputTake take);
+  // Feeds the input the page has queued to the machine's mouse driver and
+  // keyboard; true when some of it changed them.
+  bool FeedQueuedInput(Machine& m, FeedLimit limit);
   // The page may have queued input: the devices have handed control to the
   // browser, whose handlers run only then.
-  void InputMayHaveCome() { queued_ = true; }
+  void InputMayHaveCome() { inputMayBeQueued_ = true; }
 
-  // Tells the page of the program's mode where it changed; true when it
-  // did.
-  bool FollowProgram(Machine& m);
+  // Shows the picture or the console, as the program's mode is; true when
+  // the mode changed.
+  bool FollowScreenMode(Machine& m);
+  bool graphicsMode() const { return graphicsShown_; }
   // Tells the page what the program says is unsaved (Machine::unsavedCopy)
   // and the file that work belongs to (openFileName), where they changed:
   // the page asks before it is left while work is unsaved, and marks the
   // file in its list. Called before each hand-over to the browser, the only
   // time the page can look.
-  void TellPageOfWork(Machine& m);
-  bool graphics() const { return graphics_; }
+  void TellPageWhatIsUnsaved(Machine& m);
   // The picture as it stands, drawn at the display's next frame or, when
   // `immediate`, at once.
   void ShowPicture(Machine& m, bool immediate);
@@ -71,8 +71,8 @@ class WebDevices : public Devices {
   DevicesWitness& witness() { return *witness_; }
 
  private:
-  bool queued_ = true;
-  bool graphics_ = false;
+  bool inputMayBeQueued_ = true;
+  bool graphicsShown_ = false;
   bool keysWanted_ = false;
   ScreenImage image_{};
   bool unsavedShown_ = false;

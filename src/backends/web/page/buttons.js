@@ -1,9 +1,9 @@
 // The panel's buttons on the chosen sprite: Download, Rename, Delete and
 // Export PNG; and Record, the session so far.
 import { action, download } from './actions.js';
-import { change, keep, refused } from './changes.js';
+import { changeFolder, copyToPutBack, whyNotKept } from './changes.js';
 import { exists, folder, pathOf } from './folder.js';
-import { chosenFile, chosenName, folderHere, refreshList } from './list.js';
+import { chosenFile, chosenName, folderStillOurs, refreshList } from './list.js';
 import { note } from './notes.js';
 import { $ } from './page.js';
 import { spritePng } from './png_export.js';
@@ -28,15 +28,15 @@ action('record', async () => {
 });
 
 action('delete', async () => {
-  const name = folderHere() && chosenName();
+  const name = folderStillOurs() && chosenName();
   if (!name || !confirm('Delete ' + name + ' from the folder? This cannot be undone.')) return;
-  const err = await change(() => FS.unlink(pathOf(name)), keep(name));
+  const err = await changeFolder(() => FS.unlink(pathOf(name)), copyToPutBack(name));
   refreshList();
-  note(err ? name + ' is not deleted: ' + refused(err) : name + ' is deleted.');
+  note(err ? name + ' is not deleted: ' + whyNotKept(err) : name + ' is deleted.');
 });
 
 action('rename', async () => {
-  const name = folderHere() && chosenName();
+  const name = folderStillOurs() && chosenName();
   if (!name) return;
   const typed = prompt('New name for ' + name + ' (LOAD takes names of up to 9 characters):', name.replace(/\.TPS$/i, ''));
   if (typed === null) return;
@@ -44,12 +44,12 @@ action('rename', async () => {
   if (!nameAllowed(base)) return note(typed + ' is no name for a sprite file.');
   const to = base + '.TPS';
   if (to === name) return;
-  const replaced = exists(to) ? keep(to) : null;
+  const replaced = exists(to) ? copyToPutBack(to) : null;
   if (replaced && !confirm(to + ' is in the folder already. Replace it with ' + name + '?')) return;
   const from = pathOf(name), into = pathOf(to);
   let err;
   try {
-    err = await change(
+    err = await changeFolder(
       () => FS.rename(from, into),
       () => {
         FS.rename(into, from);
@@ -62,7 +62,7 @@ action('rename', async () => {
     return note(name + ' is not renamed: the folder has no folder for ' + typed + '.');
   }
   refreshList();
-  if (err) return note(name + ' is not renamed: ' + refused(err));
+  if (err) return note(name + ' is not renamed: ' + whyNotKept(err));
   $('files').value = to.slice(to.lastIndexOf('/') + 1);
   note(
     name + ' is now ' + to + '.' +

@@ -4,13 +4,13 @@
 // sprites it changed and removes those it removed. A file the program is
 // still writing (under a temporary name) stays in memory: its sprite
 // reaches the disk when it takes the sprite's name.
-import { exists, folder, isSprite, pathOf, sprites } from './folder.js';
+import { exists, isSprite, pathOf, sprites } from './folder.js';
 import { note } from './notes.js';
 
 // seen: name to the times of its copy in memory and on disk.
 export const disk = { handle: null, seen: new Map() };
 
-async function readDisk() {
+async function readFromDisk() {
   const found = new Set();
   for await (const [name, entry] of disk.handle.entries()) {
     if (entry.kind !== 'file' || !isSprite(name)) continue;
@@ -28,10 +28,10 @@ async function readDisk() {
       disk.seen.delete(name);
     }
 }
-export const readDiskOrSay = () => readDisk().catch((e) => note('The folder cannot be read (' + e + ').'));
+export const readDiskOrNote = () => readFromDisk().catch((e) => note('The folder cannot be read (' + e + ').'));
 
 // Writes the folder's changes to the disk; resolves to null or the error.
-export async function pushDisk() {
+export async function storeOnDisk() {
   try {
     const names = sprites();
     for (const name of names) {

@@ -9,18 +9,18 @@ import { sweep } from './program_files.js';
 import { browserStore } from './store.js';
 import { wasmStart } from './wasm.js';
 
-let folderOpen = null;
+let folderReady = null;
 
 // The folder lives in IndexedDB; every save of the program reaches it
 // through the program's own fsync (web_sync.cpp).
-export function openFolder() {
+export function lockAndOpenFolder() {
   FS.mkdir('/orvex');
   FS.mount(IDBFS, {}, '/orvex');
   // Opening the database reads and writes nothing of the folder, so it
   // need not wait for the lock. One that does not open fails the read
   // below, which says so.
   const database = new Promise((opened) => IDBFS.getDB('/orvex', () => opened()));
-  folderOpen = new Promise((opened) => {
+  folderReady = new Promise((opened) => {
     const start = () => database.then(opened);
     // A page writes the whole folder back at each save, so two pages at
     // once would undo each other's saves: the folder is one page's at a
@@ -44,9 +44,9 @@ export function openFolder() {
 }
 
 // Holds the program's start until the folder is read in.
-export function readFolder() {
+export function readFolderBeforeStart() {
   addRunDependency('orvex-folder');
-  folderOpen.then(() =>
+  folderReady.then(() =>
     FS.syncfs(true, (err) => {
       if (err) {
         browserStore.usable = false;

@@ -9,13 +9,13 @@ export function fullScreen() {
 }
 function keepEscape() {
   const said = $('fullnote');
-  const say = () => {
+  const explain = () => {
     said.textContent = 'Escape leaves full screen in this browser; the program does not get it.';
     said.hidden = false;
     setTimeout(() => (said.hidden = true), 6000);
   };
-  if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(['Escape']).catch(say);
-  else say();
+  if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(['Escape']).catch(explain);
+  else explain();
 }
 document.addEventListener('fullscreenchange', () => {
   if (document.fullscreenElement) return;

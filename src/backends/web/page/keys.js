@@ -2,7 +2,7 @@
 // takes the keys there that the prompt acts on, Ctrl+Break at any time,
 // and Alt+Enter for full screen; every other key is the browser's.
 import { fullScreen } from './full_screen.js';
-import { Input, post } from './input_queue.js';
+import { Input, queueInput } from './input_queue.js';
 import { page } from './page.js';
 import { startAudio } from './speaker.js';
 
@@ -38,18 +38,18 @@ function keyAction(e) {
   return null;
 }
 // Keys typed into a field of the page's own stay there.
-const typing = (target) =>
+const isTextField = (target) =>
   target instanceof HTMLTextAreaElement || (target instanceof HTMLInputElement && target.type !== 'file') ||
   (target instanceof HTMLElement && target.isContentEditable);
 // While the prompt waits, its keys are its own whatever has the focus
 // beside the picture (the list, a button).
 window.addEventListener('keydown', (e) => {
-  if (e.isComposing || typing(e.target)) return;
+  if (e.isComposing || isTextField(e.target)) return;
   ++page.inputs;
   const action = keyAction(e);
   if (action === null) return;
   e.preventDefault();
   startAudio();
   if (action === 'full') fullScreen();
-  else post(action);
+  else queueInput(action);
 });

@@ -5,7 +5,7 @@ import { $ } from './page.js';
 import { sizePicture } from './picture.js';
 
 // The largest 4:3 box of `w` x `h` device pixels.
-function box43(w, h) {
+function largestBox43(w, h) {
   const width = Math.max(1, Math.min(w, Math.floor((h * 4) / 3)));
   return { w: width, h: Math.max(1, Math.floor((width * 3) / 4)) };
 }
@@ -25,19 +25,19 @@ const devicePixels = (cssPx, ratio) => Math.max(1, Math.floor(cssPx * ratio + 1e
 // The panel goes beside the picture or below it, wherever the picture
 // comes out larger; below, the picture takes the height it needs and the
 // panel the rest.
-function arrange() {
+function placePanel() {
   const body = document.body, stage = $('stage'), side = $('side');
   const ratio = window.devicePixelRatio || 1;
   const width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
   stage.style.flex = '';
   body.classList.remove('below', 'placed');
-  const beside = box43(devicePixels(width - side.getBoundingClientRect().width, ratio), devicePixels(height, ratio));
+  const beside = largestBox43(devicePixels(width - side.getBoundingClientRect().width, ratio), devicePixels(height, ratio));
   // A picture that has the whole height beside the panel cannot be larger
   // above it, with less height: no second layout to find that out.
   if (beside.w === Math.floor((devicePixels(height, ratio) * 4) / 3)) return;
   body.classList.add('below');
   const room = height - side.getBoundingClientRect().height;
-  const below = box43(devicePixels(width, ratio), devicePixels(room, ratio));
+  const below = largestBox43(devicePixels(width, ratio), devicePixels(room, ratio));
   const under = below.w > beside.w;
   body.classList.toggle('below', under);
   if (!under) return;
@@ -50,13 +50,13 @@ function arrange() {
 
 // Places the panel and the picture for the window as it is now.
 export function layout() {
-  arrange();
+  placePanel();
   const canvas = $('screen');
   const area = $('stage').getBoundingClientRect();
   const ratio = window.devicePixelRatio || 1;
   const availW = devicePixels(area.width, ratio);
   const availH = devicePixels(area.height, ratio);
-  const { w, h } = wholeCss(box43(availW, availH), ratio);
+  const { w, h } = wholeCss(largestBox43(availW, availH), ratio);
   canvas.style.width = w / ratio + 'px';
   canvas.style.height = h / ratio + 'px';
   // Whole CSS pixels from the corner: the browser places a box at a

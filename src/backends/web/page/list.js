@@ -1,12 +1,12 @@
 // The list of the folder's sprites beside the picture, the one on screen
 // marked "open", and the sprite chosen in it.
+import { inTurn } from './changes.js';
 import { folder, pathOf, sprites } from './folder.js';
-import { queued } from './changes.js';
 import { note } from './notes.js';
 import { page, $ } from './page.js';
 
 // The program's devices say which file the sprite on screen belongs to.
-export function openFile(name) {
+export function markOpenFile(name) {
   folder.openFile = name;
   refreshList();
 }
@@ -27,7 +27,7 @@ export function refreshList() {
 
 // Frees the folder for another tab, after the changes still to come.
 export function giveUpFolder() {
-  queued(async () => {
+  inTurn(async () => {
     folder.givenUp = true;
     refreshList();
     if (folder.release) folder.release();
@@ -35,7 +35,7 @@ export function giveUpFolder() {
 }
 
 // True while this tab has the folder; says so when it has not.
-export function folderHere() {
+export function folderStillOurs() {
   const here = !folder.givenUp && page.exitCode === undefined;
   if (!here) note('ORVEX has ended in this tab: reload the page to use the folder again.');
   return here;

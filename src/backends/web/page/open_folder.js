@@ -2,8 +2,8 @@
 // the chosen folder becomes the program's, and is read again each time
 // the page is shown again.
 import { action } from './actions.js';
-import { queued } from './changes.js';
-import { disk, readDiskOrSay } from './disk.js';
+import { inTurn } from './changes.js';
+import { disk, readDiskOrNote } from './disk.js';
 import { folder, isSprite } from './folder.js';
 import { refreshList } from './list.js';
 import { note } from './notes.js';
@@ -18,7 +18,7 @@ action('open', async () => {
     if (e.name !== 'AbortError') note('The folder cannot be opened (' + e + ').');
     return;
   }
-  await queued(async () => {
+  await inTurn(async () => {
     if (!disk.handle) {
       FS.mkdir('/disk');
       FS.mount(MEMFS, {}, '/disk');
@@ -28,7 +28,7 @@ action('open', async () => {
     disk.seen.clear();
     folder.path = '/disk';
     FS.chdir(folder.path);
-    await readDiskOrSay();
+    await readDiskOrNote();
     $('where').textContent = 'Sprites in ' + handle.name;
   });
   refreshList();
@@ -37,7 +37,7 @@ action('open', async () => {
 // Back in the page, the folder as other programs have left it.
 function rescan() {
   if (!disk.handle || document.hidden) return;
-  queued(readDiskOrSay).then(refreshList);
+  inTurn(readDiskOrNote).then(refreshList);
 }
 document.addEventListener('visibilitychange', rescan);
 window.addEventListener('focus', rescan);

@@ -10,15 +10,15 @@ export const page = {
   args: params.filter((p) => p !== 'test'),
   // [kind, a, b], as web_devices.cpp reads them (Input in input_queue.js).
   queue: [],
-  // The sprite has unsaved changes: the page asks before it is left.
-  changed: false,
-  // The frames drawn, and the times of the first and the last (for the
-  // benchmark).
+  // The program has unsaved work: the page asks before it is left.
+  unsaved: false,
+  // The frames drawn; picture.js adds the times of the first and the last
+  // (firstFrame, frameAt), for the benchmark.
   frames: 0,
   // The user's inputs the page has handled, for the tests.
   inputs: 0,
   // The stepped clock of the test driver (stepped_clock.js).
-  step: { on: params.includes('test'), target: 0, now: -1, resume: null, reached: null, beeps: [] },
+  step: { on: params.includes('test'), nextInputAt: 0, now: -1, resume: null, reached: null, beeps: [] },
 };
 
 export const $ = (id) => document.getElementById(id);

@@ -98,7 +98,7 @@ export function present(pixels, immediate) {
 }
 
 // The picture in graphics mode, the console in text mode.
-export function graphics(on) {
+export function setGraphicsMode(on) {
   $('stage').classList.toggle('text', !on);
 }
 

@@ -1,7 +1,7 @@
 // Export PNG: a sprite file as an 8-bit indexed PNG with the screen's
 // palette, as orvex-convert writes it.
-import { chunk, concat, deflate, pngSignature } from './png_chunks.js';
 import { paletteRgb } from './picture.js';
+import { chunk, concat, deflate, pngSignature } from './png_chunks.js';
 import { spriteSize } from './rules.js';
 
 // The PNG of the sprite file `bytes`, each pixel a scale x scale block,

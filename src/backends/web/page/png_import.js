@@ -22,7 +22,7 @@ function pngChunks(bytes) {
 }
 
 // The image as RGBA, as the browser decodes the PNG `png` of w x h.
-async function decoded(png, w, h) {
+async function decodeRgba(png, w, h) {
   const picture = await createImageBitmap(new Blob([png], { type: 'image/png' }), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
   const canvas = document.createElement('canvas');
   canvas.width = w;
@@ -59,7 +59,7 @@ export async function pngSprite(bytes) {
   const png = concat([pngSignature, ...decodable.map((c) => chunk(c.type, c.data)), chunk('IEND', new Uint8Array(0))]);
   let rgba;
   try {
-    rgba = await decoded(png, w, h);
+    rgba = await decodeRgba(png, w, h);
   } catch (e) {
     return { error: 'damaged PNG (the browser cannot decode it)' };
   }

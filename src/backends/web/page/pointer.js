@@ -4,7 +4,7 @@
 // The browser hands the page one motion a frame; the positions it saw
 // between (its coalesced events) are passed on too, in order, so that a
 // fast stroke reaches the program as a desktop's does.
-import { Input, post } from './input_queue.js';
+import { Input, queueInput } from './input_queue.js';
 import { page, $ } from './page.js';
 import { startAudio } from './speaker.js';
 
@@ -21,25 +21,25 @@ function screenPoint(e) {
   ];
 }
 function moveTo([x, y], always) {
-  if (always || x !== lastX || y !== lastY) post([Input.move, x, y]);
+  if (always || x !== lastX || y !== lastY) queueInput([Input.move, x, y]);
   lastX = x;
   lastY = y;
 }
 // The positions the browser saw before the last of a motion event.
-function between(e) {
+function moveThroughCoalesced(e) {
   const seen = e.getCoalescedEvents ? e.getCoalescedEvents() : [];
   for (const earlier of seen.slice(0, -1)) moveTo(screenPoint(earlier), false);
 }
-function mouse(e) {
+function followMouse(e) {
   ++page.inputs;
-  if (e.type === 'pointermove') between(e);
+  if (e.type === 'pointermove') moveThroughCoalesced(e);
   moveTo(screenPoint(e), e.type === 'pointermove');
-  buttons(e.buttons & 7);
+  setButtons(e.buttons & 7);
 }
-function buttons(held) {
+function setButtons(held) {
   if (held === lastButtons) return;
   lastButtons = held;
-  post([Input.buttons, held, 0]);
+  queueInput([Input.buttons, held, 0]);
 }
 
 // A finger moves the pointer; the button goes down once the finger rests
@@ -48,11 +48,11 @@ function buttons(held) {
 // Only the first finger counts.
 const touchRestMs = 250, touchSlop = 6;
 const touch = { id: null, timer: null, x: 0, y: 0 };
-function touchRest() {
+function restartRest() {
   clearTimeout(touch.timer);
   touch.timer = setTimeout(() => {
     touch.timer = null;
-    buttons(1);
+    setButtons(1);
   }, touchRestMs);
 }
 function touchDown(e) {
@@ -61,25 +61,25 @@ function touchDown(e) {
   touch.y = e.clientY;
   ++page.inputs;
   moveTo(screenPoint(e), true);
-  touchRest();
+  restartRest();
 }
 function touchMove(e) {
-  between(e);
+  moveThroughCoalesced(e);
   ++page.inputs;
   moveTo(screenPoint(e), true);
   if (lastButtons || Math.hypot(e.clientX - touch.x, e.clientY - touch.y) < touchSlop) return;
   touch.x = e.clientX;
   touch.y = e.clientY;
-  touchRest();
+  restartRest();
 }
 function touchUp(e) {
   ++page.inputs;
   if (e.type === 'pointerup') moveTo(screenPoint(e), false);
-  if (touch.timer !== null && e.type === 'pointerup') buttons(1);
+  if (touch.timer !== null && e.type === 'pointerup') setButtons(1);
   clearTimeout(touch.timer);
   touch.timer = null;
   touch.id = null;
-  buttons(0);
+  setButtons(0);
 }
 const isTouch = (e) => e.pointerType === 'touch';
 
@@ -91,14 +91,14 @@ canvas.addEventListener('pointerdown', (e) => {
   startAudio();
   canvas.setPointerCapture(e.pointerId);
   if (isTouch(e)) touchDown(e);
-  else mouse(e);
+  else followMouse(e);
 });
-function onPointer(e) {
-  if (!isTouch(e)) return e.type === 'pointercancel' ? buttons(0) : mouse(e);
+function followPointer(e) {
+  if (!isTouch(e)) return e.type === 'pointercancel' ? setButtons(0) : followMouse(e);
   if (e.pointerId !== touch.id) return;
   if (e.type === 'pointermove') touchMove(e);
   else touchUp(e);
 }
-for (const type of ['pointermove', 'pointerup', 'pointercancel']) canvas.addEventListener(type, onPointer);
+for (const type of ['pointermove', 'pointerup', 'pointercancel']) canvas.addEventListener(type, followPointer);
 canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-window.addEventListener('blur', () => buttons(0));
+window.addEventListener('blur', () => setButtons(0));

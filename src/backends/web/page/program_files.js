@@ -1,6 +1,6 @@
 // The program's own writes to the folder: its fsync, which keeps the
 // folder in its storage, and the temporary files of its saves.
-import { push, queued, refused } from './changes.js';
+import { inTurn, storeFolder, whyNotKept } from './changes.js';
 import { folder, pathOf } from './folder.js';
 import { refreshList } from './list.js';
 import { note } from './notes.js';
@@ -15,29 +15,29 @@ const writing = /^\.orvex~[0-9a-f]{16}-\d+-\d+$/;
 export function sweep() {
   const left = FS.readdir(folder.path).filter((n) => writing.test(n));
   for (const name of left) FS.unlink(pathOf(name));
-  if (left.length) queued(push);
+  if (left.length) inTurn(storeFolder);
 }
 
 // The program's fsync of the file open as `fd` (web_sync.cpp): 0 when the
 // storage holds it, 1 when the storage is full, 2 when it failed
 // otherwise; the note says what was not kept. A file of the program's own
 // temporary names is a sprite being saved.
-export function syncProgram(fd) {
+export function syncFile(fd) {
   let inFolder = false;
   try {
     inFolder = FS.getStream(fd).node.mount.mountpoint === folder.path;
   } catch (e) {}
   if (!inFolder) return Promise.resolve(0);
-  return queued(async () => {
+  return inTurn(async () => {
     const saving = FS.readdir(folder.path).some((n) => writing.test(n));
-    const err = await push();
+    const err = await storeFolder();
     refreshList();
     if (!err) {
       note('');
       return 0;
     }
     const what = saving ? 'The sprite is not saved' : 'The last save is not kept';
-    note(what + ': ' + refused(err));
+    note(what + ': ' + whyNotKept(err));
     return storeFull(err) ? 1 : 2;
   });
 }

@@ -4,19 +4,19 @@
 // the program's devices the functions they call on orvexPage.
 import './buttons.js';
 import { consoleClear, consoleEnded, consoleWrite } from './console.js';
-import { openFolder, readFolder } from './folder_lock.js';
-import { wait } from './input_queue.js';
+import { lockAndOpenFolder, readFolderBeforeStart } from './folder_lock.js';
+import { waitForInput } from './input_queue.js';
 import { keysWanted } from './keys.js';
 import { layout } from './layout.js';
-import { giveUpFolder, openFile } from './list.js';
+import { giveUpFolder, markOpenFile } from './list.js';
 import { standing } from './notes.js';
 import './open_folder.js';
 import { page } from './page.js';
-import { graphics, present, setPalette } from './picture.js';
+import { present, setGraphicsMode, setPalette } from './picture.js';
 import './pointer.js';
-import { syncProgram } from './program_files.js';
+import { syncFile } from './program_files.js';
 import { sound } from './speaker.js';
-import { stepEnded, stepWait } from './stepped_clock.js';
+import { endForDriver, stopForDriver } from './stepped_clock.js';
 import { testHooks } from './test_hooks.js';
 import './uploads.js';
 import { instantiateWasm } from './wasm.js';
@@ -25,16 +25,18 @@ import { instantiateWasm } from './wasm.js';
 function ended(code) {
   page.exitCode = code;
   giveUpFolder();
-  page.changed = false;
-  stepEnded();
+  page.unsaved = false;
+  endForDriver();
   consoleEnded(code);
 }
 
+// What the program calls on orvexPage, by the file that calls it.
 Object.assign(page, {
   // web_devices.cpp
-  present, setPalette, graphics, console: consoleWrite, consoleClear, openFile, sound, keysWanted, wait, stepWait,
+  present, setPalette, setGraphicsMode, consoleWrite, consoleClear, markOpenFile, sound, keysWanted, waitForInput,
+  stopForDriver,
   // web_sync.cpp
-  syncProgram,
+  syncFile,
   // orvex_web.cpp
   standing, ended,
   test: testHooks,
@@ -47,7 +49,7 @@ if (document.querySelector('link[rel="manifest"]') && navigator.serviceWorker &&
   navigator.serviceWorker.register('sw.js').catch((e) => console.warn('ORVEX will not start offline: ' + e));
 
 window.addEventListener('beforeunload', (e) => {
-  if (!page.changed) return;
+  if (!page.unsaved) return;
   e.preventDefault();
   e.returnValue = '';
 });
@@ -59,11 +61,11 @@ Module.printErr = (text) => console.warn(text);
 Module.instantiateWasm = instantiateWasm;
 Module.preInit = (Module.preInit || []).concat([
   () => {
-    openFolder();
+    lockAndOpenFolder();
     // The first layout, the longest step of the start, comes once the
     // wasm's compile and the folder's opening are under way, so that they
     // go on beside it.
     layout();
   },
 ]);
-Module.preRun = (Module.preRun || []).concat([readFolder]);
+Module.preRun = (Module.preRun || []).concat([readFolderBeforeStart]);

@@ -7,7 +7,7 @@ import { page } from './page.js';
 import { pictureBase64 } from './picture.js';
 
 // The program stops at `now` (ms) until the driver goes on.
-export function stepWait(now) {
+export function stopForDriver(now) {
   page.step.now = now;
   return new Promise((resolve) => {
     page.step.resume = resolve;
@@ -19,12 +19,12 @@ export function stepWait(now) {
   });
 }
 
-// Lets the program go on after `change`; resolves at its next stop.
-function stepGo(change) {
+// Lets the program go on after `beforeResuming`; resolves at its next stop.
+function resumeUntilStop(beforeResuming) {
   return new Promise((resolve) => {
     if (page.exitCode !== undefined) return resolve(page.step.now);
     page.step.reached = resolve;
-    change();
+    beforeResuming();
     const resume = page.step.resume;
     page.step.resume = null;
     if (resume) resume();
@@ -33,18 +33,18 @@ function stepGo(change) {
 
 // Lets the program run until the input due at `time` can be given.
 export const reach = (time) =>
-  stepGo(() => {
-    page.step.target = time;
+  resumeUntilStop(() => {
+    page.step.nextInputAt = time;
   });
 
 // The picture as it is now, as 320 x 200 RGBA in base64.
 export async function view() {
-  await stepGo(() => page.queue.push([Input.show, 0, 0]));
+  await resumeUntilStop(() => page.queue.push([Input.show, 0, 0]));
   return pictureBase64();
 }
 
 // The program has ended: a driver waiting for its next stop has it.
-export function stepEnded() {
+export function endForDriver() {
   if (page.step.reached) page.step.reached(page.step.now);
   page.step.reached = null;
 }

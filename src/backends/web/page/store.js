@@ -14,7 +14,7 @@ export const fullAdvice =
 // Writes the folder's differences to IndexedDB in one transaction;
 // resolves to null or the error. An aborted transaction (the storage is
 // full) reports its error rather than never calling back.
-export function pushBrowser() {
+export function storeInBrowser() {
   if (!browserStore.usable) return Promise.resolve(null);
   const mount = FS.lookupPath(folder.path).node.mount;
   return new Promise((resolve) => {

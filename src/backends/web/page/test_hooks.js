@@ -15,7 +15,7 @@ export const testHooks = {
   frames: () => page.frames,
   beeps: () => page.step.beeps.slice(),
   started: () => page.step.now >= 0,
-  changed: () => page.changed,
+  changed: () => page.unsaved,
   inputs: () => page.inputs,
   buttons: heldButtons,
   files: () => sprites(),

@@ -2,9 +2,9 @@
 // and PNGs from the disk become sprites of the folder. Nothing is replaced:
 // a name the folder has already is kept with a number.
 import { runAction } from './actions.js';
-import { push, queued, refused } from './changes.js';
+import { inTurn, storeFolder, whyNotKept } from './changes.js';
 import { exists, pathOf } from './folder.js';
-import { folderHere, refreshList } from './list.js';
+import { folderStillOurs, refreshList } from './list.js';
 import { note } from './notes.js';
 import { $ } from './page.js';
 import { pngSprite } from './png_import.js';
@@ -26,11 +26,11 @@ function freeName(base) {
 // Adds a sprite to the folder under a name of its own as one change; on
 // failure the folder is as before, in memory as in the storage. Resolves
 // to { name, err }.
-function addFile(base, bytes) {
-  return queued(async () => {
+function addSprite(base, bytes) {
+  return inTurn(async () => {
     const name = freeName(base);
     FS.writeFile(pathOf(name), bytes);
-    const err = await push();
+    const err = await storeFolder();
     if (err) FS.unlink(pathOf(name));
     return { name, err };
   });
@@ -56,7 +56,7 @@ async function spriteOf(file, isPng) {
 }
 
 // Puts the files in the folder; returns the notes for the user.
-async function upload(files) {
+async function uploadFiles(files) {
   const notes = [], lost = [];
   let lostWhy = '';
   for (const file of files) {
@@ -80,10 +80,10 @@ async function upload(files) {
       notes.push(own + ' is in the folder already.');
       continue;
     }
-    const { name, err } = await addFile(base, sprite.bytes);
+    const { name, err } = await addSprite(base, sprite.bytes);
     if (err) {
       lost.push(file.name);
-      lostWhy = refused(err);
+      lostWhy = whyNotKept(err);
       continue;
     }
     if (name !== own) notes.push(file.name + ' is kept as ' + name + ', beside the ' + own + ' that was there.');
@@ -93,10 +93,10 @@ async function upload(files) {
   return notes;
 }
 
-function uploadAll(files) {
+function uploadAsAction(files) {
   return runAction(async () => {
-    if (!folderHere()) return;
-    const notes = await upload(files);
+    if (!folderStillOurs()) return;
+    const notes = await uploadFiles(files);
     refreshList();
     note(notes.join('\n'));
   });
@@ -109,7 +109,7 @@ $('upload').addEventListener('click', (e) => {
 $('picker').addEventListener('change', (e) => {
   const files = [...e.target.files];
   e.target.value = '';
-  uploadAll(files);
+  uploadAsAction(files);
 });
 window.addEventListener('dragover', (e) => {
   if (!e.dataTransfer || !e.dataTransfer.types.includes('Files')) return;
@@ -119,5 +119,5 @@ window.addEventListener('dragover', (e) => {
 window.addEventListener('drop', (e) => {
   if (!e.dataTransfer || !e.dataTransfer.files.length) return;
   e.preventDefault();
-  uploadAll([...e.dataTransfer.files]);
+  uploadAsAction([...e.dataTransfer.files]);
 });

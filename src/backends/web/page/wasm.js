@@ -18,20 +18,20 @@ function fromBase64(text) {
 
 // emscripten's Module.instantiateWasm.
 export function instantiateWasm(imports, receive) {
-  const failed = (e) => {
+  const cannotStart = (e) => {
     wasmStart.failure = 'ORVEX cannot start in this browser: ' + e;
     standing(wasmStart.failure);
     giveUpFolder();
   };
   if (typeof DecompressionStream === 'undefined' || !WebAssembly.instantiateStreaming) {
-    failed('it lacks DecompressionStream or WebAssembly.instantiateStreaming (browsers of 2023 on have them).');
+    cannotStart('it lacks DecompressionStream or WebAssembly.instantiateStreaming (browsers of 2023 on have them).');
     return {};
   }
   const gzipped = fromBase64(document.getElementById('wasm').textContent);
   const wasm = new Blob([gzipped]).stream().pipeThrough(new DecompressionStream('gzip'));
   WebAssembly.instantiateStreaming(new Response(wasm, { headers: { 'Content-Type': 'application/wasm' } }), imports).then(
     (result) => receive(result.instance, result.module),
-    failed,
+    cannotStart,
   );
   return {};
 }
