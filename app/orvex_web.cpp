@@ -7,22 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "backends/web/web_devices.h"
-#include "canvas/program.h"
-#include "files/sprite_file.h"
+#include "backends/web/live_web_devices.h"
+#include "backends/web/stepped_web_devices.h"
 #include "machine/machine.h"
 #include "script/recorder.h"
 #include "script/script_writer.h"
 #include "shell/startup.h"
 
 EM_JS(int, orvex_arg_count, (), { return orvexPage.args.length; });
-EM_JS(int, orvex_stepped, (), { return orvexPage.step.on ? 1 : 0; });
-EM_JS(void, orvex_no_storage, (),
+EM_JS(int, orvex_test_mode, (), { return orvexPage.step.on ? 1 : 0; });
+EM_JS(void, orvex_note_no_storage, (),
       { orvexPage.standing("The browser's storage is not available: files last only until the page is closed."); });
 EM_JS(void, orvex_ended, (int code), { orvexPage.ended(code); });
 EM_JS(void, orvex_arg, (int i, char* out, int size), { stringToUTF8(orvexPage.args[i], out, size); });
 
-// Where the session is recorded; page.js reads it from there.
+// Where the session is recorded; the page's Record reads it from there (page/buttons.js).
 constexpr const char* kRecording = "/tmp/orvex-session.txt";
 
 // The page's script has mounted the browser's storage at /orvex and read the
@@ -34,10 +33,16 @@ int main() {
     orvex_arg(i, arg, sizeof arg);
     args.emplace_back(arg);
   }
-  bool stepped = orvex_stepped() != 0;
-  if (chdir("/orvex") != 0) orvex_no_storage();
+  bool stepped = orvex_test_mode() != 0;
+  if (chdir("/orvex") != 0) orvex_note_no_storage();
 
-  orvex::WebDevices web(stepped);
+  // The test driver's virtual clock, or the page's own.
+  std::unique_ptr<orvex::WebDevices> webDevices;
+  if (stepped)
+    webDevices = std::make_unique<orvex::SteppedWebDevices>();
+  else
+    webDevices = std::make_unique<orvex::LiveWebDevices>();
+  orvex::WebDevices& web = *webDevices;
   // The session is recorded as it goes, in memory, for the page's Record
   // button; the stepped clock starts at midnight, as the replay's does.
   std::optional<orvex::ScriptWriter> writer;
@@ -48,13 +53,7 @@ int main() {
   }
   orvex::Devices& devices = recorder ? static_cast<orvex::Devices&>(*recorder) : web;
   auto machine = std::make_unique<orvex::Machine>(devices);
-  int code = orvex::RunProgram(*machine, std::move(args), [&web](const orvex::Program& p) {
-    web.WatchChanged(&p.state.modified);
-    web.WatchOpenFile([&p] {
-      const orvex::EditorState& st = p.state;
-      return st.spriteExists && st.fileNamed ? orvex::FileNameOf(p) : std::string();
-    });
-  });
+  int code = orvex::RunProgram(*machine, std::move(args));
   // As on the desktop: an incomplete recording changes the status.
   if (writer) code = writer->End(code);
   orvex_ended(code);

@@ -4,9 +4,9 @@
 # them into the page.
 set(_orvex_web ${PROJECT_SOURCE_DIR}/src/backends/web)
 # The page turns PNGs into sprites with the converter's colour code, which
-# needs no libpng.
-add_executable(orvex-web orvex_web.cpp web_png.cpp)
-target_link_libraries(orvex-web PRIVATE orvex_web orvex_script orvex_shell orvex_image)
+# needs no libpng, and checks the files it takes in by the program's rules.
+add_executable(orvex-web orvex_web.cpp web_png.cpp web_rules.cpp)
+target_link_libraries(orvex-web PRIVATE orvex_web orvex_script orvex_shell orvex_files orvex_image)
 set_target_properties(orvex-web PROPERTIES OUTPUT_NAME orvex SUFFIX .js)
 target_link_options(orvex-web PRIVATE
   -sASYNCIFY=1
@@ -14,21 +14,23 @@ target_link_options(orvex-web PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sENVIRONMENT=web
-  -lidbfs.js
-  --pre-js=${_orvex_web}/page.js)
-set_property(TARGET orvex-web APPEND PROPERTY LINK_DEPENDS ${_orvex_web}/page.js)
+  -lidbfs.js)
 # The page: the shell, the favicon (the icon sprite as a native build's
 # orvex-convert made it, ORVEX_ICON_DIR, web.sh; without it, none), the
-# script and the wasm.
+# page's script (page/*.js, put together by bundle_page.mjs), the
+# program's script and its wasm.
 find_program(ORVEX_NODE NAMES node nodejs REQUIRED)
+file(GLOB _orvex_page_modules CONFIGURE_DEPENDS ${_orvex_web}/page/*.js)
 set(_orvex_icon_pngs)
 if(ORVEX_ICON_DIR)
   file(GLOB _orvex_icon_pngs ${ORVEX_ICON_DIR}/*x*.png)
 endif()
 add_custom_command(
   OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/orvex.html
-  COMMAND ${ORVEX_NODE} ${_orvex_web}/make_page.mjs ${_orvex_web}/shell.html $<TARGET_FILE:orvex-web>
-          $<TARGET_FILE_DIR:orvex-web>/orvex.wasm ${CMAKE_CURRENT_BINARY_DIR}/orvex.html ${ORVEX_ICON_DIR}
-  DEPENDS orvex-web ${_orvex_web}/make_page.mjs ${_orvex_web}/shell.html ${_orvex_icon_pngs}
+  COMMAND ${ORVEX_NODE} ${_orvex_web}/make_page.mjs ${_orvex_web}/shell.html ${_orvex_web}/page/start.js
+          $<TARGET_FILE:orvex-web> $<TARGET_FILE_DIR:orvex-web>/orvex.wasm ${CMAKE_CURRENT_BINARY_DIR}/orvex.html
+          ${ORVEX_ICON_DIR}
+  DEPENDS orvex-web ${_orvex_web}/make_page.mjs ${_orvex_web}/bundle_page.mjs ${_orvex_web}/shell.html
+          ${_orvex_page_modules} ${_orvex_icon_pngs}
   VERBATIM)
 add_custom_target(orvex-page ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/orvex.html)

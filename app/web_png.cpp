@@ -1,5 +1,5 @@
 // The converter's colours for the page: a PNG that the browser has decoded
-// becomes the sprite file orvex-convert would make of it (page.js).
+// becomes the sprite file orvex-convert would make of it (page/png_import.js).
 #include <emscripten.h>
 
 #include <array>

@@ -27,25 +27,20 @@ void ReportFileError(Program& p, std::string_view line1, std::string_view line2,
   p.state.fileNamed = false;
 }
 
-// A base name (after any folder) that is empty or only dots and blanks
-// would give a hidden or blank file, ".TPS" or "...TPS", that no list shows
-// as a sprite. The file system sprites were first kept on refused such
-// names, and so does the program: nothing is read or written under them.
-bool NameAllowed(const Program& p) {
-  std::string_view name = p.state.fileName;
+}  // namespace
+
+bool SpriteNameAllowed(std::string_view name) {
   std::size_t slash = name.rfind('/');
   if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
   return name.find_first_not_of(". ") != std::string_view::npos;
 }
-
-}  // namespace
 
 void LoadSprite(Program& p, bool& failed) {
   EditorState& st = p.state;
   GraphicsSurface& s = p.screen();
   Beep(p, 1210);
   FileReader file;
-  if (!NameAllowed(p) || !file.Open(FileNameOf(p))) {
+  if (!SpriteNameAllowed(p.state.fileName) || !file.Open(FileNameOf(p))) {
     ReportFileError(p, "FILE NOT", "FOUND!", failed);
     return;
   }
@@ -98,7 +93,7 @@ void SaveSprite(Program& p, bool& failed) {
   EditorState& st = p.state;
   Beep(p, 990);
   FileReplacer file;
-  if (!NameAllowed(p) || !file.Create(FileNameOf(p))) {
+  if (!SpriteNameAllowed(p.state.fileName) || !file.Create(FileNameOf(p))) {
     ReportFileError(p, "WRITING", "ERROR!", failed);
     return;
   }

@@ -22,6 +22,7 @@ struct Machine {
   // and returns a line saying where; empty when all is saved. A front end
   // that must end the program from outside keeps it first.
   std::function<std::function<std::string()>()> unsavedCopy;
+  std::function<std::string()> openFileName;  // set with it: the file of the work on screen, "" for none
 };
 
 }  // namespace orvex

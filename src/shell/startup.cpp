@@ -3,6 +3,7 @@
 #include "canvas/program.h"
 #include "editor/editor_loop.h"
 #include "files/recovery.h"
+#include "files/sprite_file.h"
 #include "machine/stop.h"
 #include "shell/title.h"
 #include "ui/beep.h"
@@ -68,20 +69,21 @@ void Main(Program& p) {
   Halt(0);
 }
 
-int RunProgram(Machine& m, std::vector<std::string> args) { return RunProgram(m, std::move(args), {}); }
-
-int RunProgram(Machine& m, std::vector<std::string> args, const std::function<void(const Program&)>& started) {
+int RunProgram(Machine& m, std::vector<std::string> args) {
   Program p(m, std::move(args));
   m.unsavedCopy = [&p]() -> std::function<std::string()> {
     std::vector<uint8_t> bytes = UnsavedSpriteBytes(p);
     if (bytes.empty()) return {};
     return [bytes = std::move(bytes)] { return KeepSpriteBytes(bytes); };
   };
+  m.openFileName = [&p] { return p.state.spriteExists && p.state.fileNamed ? FileNameOf(p) : std::string(); };
   struct Forget {
     Machine& m;
-    ~Forget() { m.unsavedCopy = nullptr; }
+    ~Forget() {
+      m.unsavedCopy = nullptr;
+      m.openFileName = nullptr;
+    }
   } forget{m};
-  if (started) started(p);
   try {
     Main(p);
   } catch (const ProgramStop& stop) {

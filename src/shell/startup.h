@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,11 +11,9 @@ struct Program;
 struct GraphicsSurface;
 
 // Runs the program from start to end on `m` with the command line `args`
-// (without the program name) and returns its exit code.
+// (without the program name) and returns its exit code. While it runs, `m`
+// tells what is unsaved (Machine::unsavedCopy, openFileName).
 int RunProgram(Machine& m, std::vector<std::string> args);
-// The same, telling `started` of the program's state before it begins: a
-// front end that must know whether the sprite is unsaved reads it there.
-int RunProgram(Machine& m, std::vector<std::string> args, const std::function<void(const Program&)>& started);
 
 void Main(Program& p);
 void ReadOptions(Program& p);

@@ -1,18 +1,22 @@
-// Writes the editor as one web page: the shell with the favicon, the
-// program's script, and its wasm gzipped in base64, which the page inflates
-// with the browser's own DecompressionStream (a third of the size of the
-// wasm in plain base64, and so less for the browser to read before the
-// first picture).
+// Writes the editor as one web page: the shell with the favicon, the page's
+// script (page/start.js and the modules it imports, bundle_page.mjs) ahead
+// of the program's (emscripten's) in one element, and the program's wasm
+// gzipped in base64, which the page inflates with the browser's own
+// DecompressionStream (a third of the size of the wasm in plain base64, and
+// so less for the browser to read before the first picture).
 //
-// node make_page.mjs SHELL SCRIPT WASM OUT [ICON_DIR]
-//   ICON_DIR holds the icon as NNxNN.png; without it, no favicon.
+// node make_page.mjs SHELL PAGE SCRIPT WASM OUT [ICON_DIR]
+//   PAGE is page/start.js; ICON_DIR holds the icon as NNxNN.png; without
+//   it, no favicon.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-const [shellPath, scriptPath, wasmPath, outPath, iconDir] = process.argv.slice(2);
+import { bundlePage } from './bundle_page.mjs';
+
+const [shellPath, pagePath, scriptPath, wasmPath, outPath, iconDir] = process.argv.slice(2);
 if (!outPath) {
-  console.error('usage: node make_page.mjs SHELL SCRIPT WASM OUT [ICON_DIR]');
+  console.error('usage: node make_page.mjs SHELL PAGE SCRIPT WASM OUT [ICON_DIR]');
   process.exit(2);
 }
 
@@ -33,10 +37,10 @@ const icons = iconDir
       })
       .join('')
   : '';
-const script = fs.readFileSync(scriptPath, 'utf8');
-// Neither can end the element it stands in: the script's text is the
+// Neither script can end the element it stands in: their text is the
 // compiler's and ours, base64 has no '<'.
-if (/<\/script/i.test(script)) throw new Error(`${scriptPath}: holds "</script"`);
+const script = bundlePage(pagePath) + fs.readFileSync(scriptPath, 'utf8');
+if (/<\/script/i.test(script)) throw new Error(`${pagePath} or ${scriptPath}: holds "</script"`);
 const wasm = zlib.gzipSync(fs.readFileSync(wasmPath), { level: 9 }).toString('base64');
 
 let page = fs.readFileSync(shellPath, 'utf8');
