@@ -24,6 +24,7 @@ void Recorder::WriteNewKeys(const Machine& m, std::optional<uint8_t> taken) {
     }
     writer_.Key(at(i));
   }
+  if (size > keysSeen_) lastKeyAt_ = writer_.now();
   keysSeen_ = keys.size();
 }
 
@@ -96,7 +97,12 @@ bool Recorder::KeyPressed(Machine& m) {
 
 uint8_t Recorder::ReadKey(Machine& m) {
   Begin(m);
+  // A key typed while the program waited for one gets an instant of its
+  // own, as the replay gives it: however long the typing, the keys of one
+  // instant never pile up past what the type-ahead buffer holds.
+  bool waiting = m.keys.buffer.empty() && !m.keys.breakPending;
   uint8_t code = inner_.ReadKey(m);
+  if (waiting && lastKeyAt_ == writer_.now()) writer_.Advance(1);
   // The code came off the front of the buffer, or from the terminal, which
   // is written as typed too; none came with a break alone.
   bool breakAlone = code == 0 && keysSeen_ == 0 && m.keys.buffer.empty() && m.keys.breakPending;

@@ -55,6 +55,7 @@ class Recorder final : public Devices, public DevicesWitness {
   Machine* machine_ = nullptr;  // the one of the call under way
   std::size_t keysSeen_ = 0;    // codes at the front of the buffer already written
   bool breakSeen_ = false;
+  uint64_t lastKeyAt_ = UINT64_MAX;   // the instant of the last key written
   std::optional<Registers> setting_;  // a driver call other than a read, under way
   MouseDriver afterCall_;             // the pointer as that call by itself leaves it
 };
