@@ -179,7 +179,7 @@ class TypingDevices final : public test::ForwardingDevices {
 // files and status: 1,000 keys, Backspaces among them, then Enter.
 TEST(Recorder, LongTypingAtThePromptReplaysToTheSameFiles) {
   std::vector<uint8_t> typed;
-  for (int i = 0; i < 1000; ++i) typed.push_back(i % 10 >= 8 ? 8 : static_cast<uint8_t>('a' + i % 26));
+  for (int i = 0; i < 1000; ++i) typed.push_back(static_cast<uint8_t>(i % 10 >= 8 ? 8 : 'a' + i % 26));
   typed.push_back(13);
   test::Session mouse;
   mouse.New(4, 4).CellAt(1, 1).Click(test::Session::kSave).Click(test::Session::kYes, 1000);
