@@ -141,7 +141,7 @@ void ScriptWriter::SignalLine(int signal) { Line("signal " + std::string(SignalW
 
 void ScriptWriter::Signal(int signal) {
   // Taken while the window is open, as the desktop takes them.
-  if (signals_.Take(signal, true) == OutsideAction::AskToClose) {
+  if (signals_.Receive(signal, true) == OutsideAction::AskToClose) {
     closingSignal_ = signal;
     return;
   }

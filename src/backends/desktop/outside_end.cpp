@@ -171,7 +171,7 @@ void OutsideEnd::HandleSignal(int signal) {
   if (!gArmed.load()) EndAsTheSignalDoes(signal);
   // Ending at once already: what is kept must reach the disk first.
   if (phase_.load() != kRunning) return;
-  if (signals_.Take(signal, true) == OutsideAction::EndKeeping) {
+  if (signals_.Receive(signal, true) == OutsideAction::EndKeeping) {
     deadline_ = std::chrono::steady_clock::now() + kAnswerWithin;
     endSignal_ = signal;
     phase_ = kAsked;
