@@ -54,6 +54,10 @@ int Recorder::EndingAtOnce(int status) {
   return writer_.End(status);
 }
 
+int Recorder::EndingUnanswered(std::span<const int> signals, int status) {
+  return writer_.EndFromAnotherThread(signals, status);
+}
+
 void Recorder::Idle() {
   if (machine_ != nullptr) {
     TakeInput(*machine_);

@@ -56,15 +56,23 @@ ScriptWriter::ScriptWriter(int fd, std::string name, const std::vector<std::stri
   Line("# arguments:" + (args.empty() ? std::string(" none") : args));
   Line("# replay it with: orvex-replay FILE" + args);
   Line("clock " + ClockWord(clock_));
-  Flush(true);
+  WriteIfDue(true);
 }
 
 ScriptWriter::~ScriptWriter() {
-  Flush(true);
+  WriteIfDue(true);
   close(fd_);
 }
 
-uint32_t ScriptWriter::TimeOfDay() const { return static_cast<uint32_t>((clock_ + now_) % kDay); }
+void ScriptWriter::Advance(uint64_t ms) {
+  std::lock_guard lock(mutex_);
+  now_ += ms;
+}
+
+uint32_t ScriptWriter::TimeOfDay() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<uint32_t>((clock_ + now_) % kDay);
+}
 
 void ScriptWriter::Line(const std::string& line) {
   pending_ += line;
@@ -87,6 +95,11 @@ void ScriptWriter::At(uint64_t time) {
 void ScriptWriter::Look(const Machine& m) { Look(m.mouse); }
 
 void ScriptWriter::Look(const MouseDriver& d) {
+  std::lock_guard lock(mutex_);
+  WritePointer(d);
+}
+
+void ScriptWriter::WritePointer(const MouseDriver& d) {
   if (d.x == x_ && d.y == y_ && d.buttons == buttons_) return;
   At(now_);
   EndText();
@@ -95,16 +108,22 @@ void ScriptWriter::Look(const MouseDriver& d) {
     bool was = (buttons_ >> bit & 1) != 0, is = (d.buttons >> bit & 1) != 0;
     if (was != is) Line(std::string(is ? "press " : "release ") + std::string(ButtonWord(bit)));
   }
-  Accept(d);
+  KeepPointer(d);
 }
 
 void ScriptWriter::Accept(const MouseDriver& d) {
+  std::lock_guard lock(mutex_);
+  KeepPointer(d);
+}
+
+void ScriptWriter::KeepPointer(const MouseDriver& d) {
   x_ = d.x;
   y_ = d.y;
   buttons_ = d.buttons;
 }
 
 void ScriptWriter::Key(uint8_t code) {
+  std::lock_guard lock(mutex_);
   At(now_);
   if (code >= 32) {
     text_ += Cp437CharToUtf8(code);
@@ -116,6 +135,7 @@ void ScriptWriter::Key(uint8_t code) {
 }
 
 void ScriptWriter::ExtendedKey(uint8_t scanCode) {
+  std::lock_guard lock(mutex_);
   At(now_);
   EndText();
   std::string_view name = KeyWordOf(scanCode, true);
@@ -123,12 +143,14 @@ void ScriptWriter::ExtendedKey(uint8_t scanCode) {
 }
 
 void ScriptWriter::Break() {
+  std::lock_guard lock(mutex_);
   At(now_);
   EndText();
   Line("key " + std::string(kBreakWord));
 }
 
 void ScriptWriter::Close() {
+  std::lock_guard lock(mutex_);
   At(now_);
   EndText();
   if (closingSignal_ != 0)
@@ -140,6 +162,11 @@ void ScriptWriter::Close() {
 void ScriptWriter::SignalLine(int signal) { Line("signal " + std::string(SignalWord(signal))); }
 
 void ScriptWriter::Signal(int signal) {
+  std::lock_guard lock(mutex_);
+  WriteSignal(signal);
+}
+
+void ScriptWriter::WriteSignal(int signal) {
   // Taken while the window is open, as the desktop takes them.
   if (signals_.Receive(signal, true) == OutsideAction::AskToClose) {
     closingSignal_ = signal;
@@ -153,20 +180,38 @@ void ScriptWriter::Signal(int signal) {
 }
 
 void ScriptWriter::DisplayGone() {
+  std::lock_guard lock(mutex_);
   At(now_);
   EndText();
   Line("display gone");
 }
 
 int ScriptWriter::End(int status) {
+  std::lock_guard lock(mutex_);
+  return WriteEnd(status);
+}
+
+int ScriptWriter::WriteEnd(int status) {
   At(now_);
   EndText();
   Line("# the program ended with status " + std::to_string(status));
-  Flush(true);
+  WriteIfDue(true);
   return failed_ ? kRecordingIncomplete : status;
 }
 
+int ScriptWriter::EndFromAnotherThread(std::span<const int> signals, int status) {
+  // Never unlocked: the process ends before the program's thread writes again.
+  if (!mutex_.try_lock_for(kAnotherThreadWaits)) return kRecordingIncomplete;
+  for (int signal : signals) WriteSignal(signal);
+  return WriteEnd(status);
+}
+
 void ScriptWriter::Flush(bool now) {
+  std::lock_guard lock(mutex_);
+  WriteIfDue(now);
+}
+
+void ScriptWriter::WriteIfDue(bool now) {
   // Most calls find nothing to write: they read no clock, which in a
   // browser is a call out of the program.
   if (pending_.empty() && text_.empty()) return;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -26,6 +27,7 @@
 #include "machine/outside_request.h"
 #include "machine/palette.h"
 #include "script/script.h"
+#include "script/script_words.h"
 #include "script/script_writer.h"
 #include "support/closed_pipe_run.h"
 #include "support/desktop_session.h"
@@ -366,7 +368,15 @@ WatchedEnd RunWatched(const std::filesystem::path& dir, bool ignoreHangups, bool
     std::atomic<int> woken{0};
     {
       OutsideEnd end;
-      if (arm) end.Arm([&woken] { ++woken; });
+      if (arm)
+        end.Arm([&woken] { ++woken; },
+                [dir](std::span<const int> untaken, int status) {
+                  std::ofstream kept(dir / "kept.txt", std::ios::app);
+                  kept << "ended after";
+                  for (int signal : untaken) kept << " " << SignalWord(signal);
+                  kept << ", " << status << "\n";
+                  return status;
+                });
       end.SetCopyForUnanswered([dir] {
         std::ofstream(dir / "kept.txt", std::ios::app) << "copy\n";
         return std::string("the copy is kept");
@@ -443,13 +453,14 @@ TEST(DesktopEnd, TheWatchOfTheSignalsWaitsForWhatIsKeptAndEndsAProgramThatDoesNo
        128 + SIGTERM,
        "close\nkept after 2 wake-ups\n",
        ""},
+      // The close the first interrupt asks for is never taken either.
       {"a program that does not answer",
        false,
        true,
        {SIGINT, SIGINT, SIGINT, SIGHUP},
        Hangs,
        128 + SIGINT,
-       "copy\n",
+       "copy\nended after int int, 130\n",
        "orvex: the program does not answer; ended from outside\n"
        "orvex: the copy is kept (as it was when the program last waited)\n"},
       {"no window: as always", false, false, {SIGHUP}, Hangs, 128 + SIGHUP, "", ""},
@@ -978,17 +989,23 @@ TEST(DesktopRecord, ARecordingThatCanNoLongerBeWrittenStopsAndTheSessionGoesOn) 
 }
 
 // A session that a signal or the loss of the display ended replays to the
-// same end: the same status, the same recovery file.
+// same end: the same status, the same recovery file. So does one whose
+// display hangs, which the watch of the signals ends for it.
 TEST(DesktopRecord, AnEndFromOutsideReplaysToTheSameStatusAndRecoveryFile) {
   if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+  enum Display { Stays, Goes, Hangs };
   const struct Case {
     const char* name;
-    std::vector<int> signals;  // none: the display goes
+    Display display;
+    std::vector<int> signals;
     int status;
   } cases[] = {
-      {"hangup", {SIGHUP}, 128 + SIGHUP},
-      {"interrupt, then terminate", {SIGINT, SIGTERM}, 128 + SIGTERM},
-      {"display gone", {}, 128 + SIGHUP},
+      {"hangup", Stays, {SIGHUP}, 128 + SIGHUP},
+      {"interrupt, then terminate", Stays, {SIGINT, SIGTERM}, 128 + SIGTERM},
+      {"display gone", Goes, {}, 128 + SIGHUP},
+      {"a hangup while the display hangs", Hangs, {SIGHUP}, 128 + SIGHUP},
+      // The close the interrupt asks for is never taken: it counts first.
+      {"an interrupt, then a hangup, while the display hangs", Hangs, {SIGINT, SIGHUP}, 128 + SIGHUP},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -999,24 +1016,28 @@ TEST(DesktopRecord, AnEndFromOutsideReplaysToTheSameStatusAndRecoveryFile) {
     test::DesktopSession run(display, dir, {"--record", "session.txt", "-s"});
     ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
     DrawTwoCells(run);
-    if (c.signals.empty()) display.Kill();
+    if (c.display == Goes) display.Kill();
+    if (c.display == Hangs) display.Freeze();
     for (int signal : c.signals) {
       run.Signal(signal);
       run.Settle(700);
     }
     ASSERT_EQ(run.Wait(), c.status) << run.Errors();
+    display.Thaw();
     std::string kept = test::ReadBytes(dir / "RECOVER1.TPS");
     EXPECT_EQ(kept, DrawnSprite());
     std::string recording = test::ReadBytes(dir / "session.txt");
     std::size_t lines = 0;
     for (std::size_t at = 0; (at = recording.find("\nsignal ", at)) != std::string::npos; ++at) ++lines;
     EXPECT_EQ(lines, c.signals.size()) << recording;
-    EXPECT_EQ(recording.find("\ndisplay gone\n") != std::string::npos, c.signals.empty()) << recording;
+    EXPECT_EQ(recording.find("\ndisplay gone\n") != std::string::npos, c.display == Goes) << recording;
+    const std::string end = "\n# the program ended with status " + std::to_string(c.status) + "\n";
+    EXPECT_TRUE(recording.ends_with(end)) << recording;
 
     test::ReplayRun replay = test::RunReplay(recording, {"-s"});
     EXPECT_EQ(replay.status, c.status) << replay.err;
     EXPECT_EQ(test::ReadBytes(replay.dir / "RECOVER1.TPS"), kept);
-    EXPECT_EQ(replay.err, std::string(c.signals.empty() ? "orvex: the display is gone\n" : "") +
+    EXPECT_EQ(replay.err, std::string(c.display == Goes ? "orvex: the display is gone\n" : "") +
                               "orvex: the changed sprite is kept in " + (replay.dir / "RECOVER1.TPS").string() + "\n");
     EXPECT_NE(replay.log.find(" exit " + std::to_string(c.status) + "\n"), std::string::npos) << replay.log;
   }
