@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 
 namespace orvex {
 
@@ -15,6 +16,11 @@ class DevicesWitness {
   // The program ends at once, inside a device call, with `status`; returns
   // the status to end with.
   virtual int EndingAtOnce(int status) { return status; }
+  // The program's thread no longer answers, and another thread ends the
+  // process with `status`, after `signals` that the program never took.
+  // Called from that thread while the program's may be anywhere, inside
+  // the devices or around them; returns the status to end with.
+  virtual int EndingUnanswered(std::span<const int>, int status) { return status; }
   // The devices are about to sleep until the next input.
   virtual void Idle() {}
 };

@@ -28,19 +28,19 @@ constexpr OutsideAction ActOnSignal(int signal, int earlier, bool graphicsMode) 
   return OutsideAction::AskToClose;
 }
 
-// The end signals a program has taken, and what each new one does to it:
+// The end signals a program has received, and what each new one does to it:
 // one count for the window, its recording and its replay alike.
 class EndSignals {
  public:
   // What `signal` does now; counted when a window was open to take it.
-  constexpr OutsideAction Take(int signal, bool graphicsMode) {
-    OutsideAction action = ActOnSignal(signal, taken_, graphicsMode);
-    if (graphicsMode) ++taken_;
+  constexpr OutsideAction Receive(int signal, bool graphicsMode) {
+    OutsideAction action = ActOnSignal(signal, received_, graphicsMode);
+    if (graphicsMode) ++received_;
     return action;
   }
 
  private:
-  int taken_ = 0;
+  int received_ = 0;
 };
 
 // The display is gone: only a program with a window notices.

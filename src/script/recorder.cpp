@@ -55,6 +55,10 @@ int Recorder::EndingAtOnce(int status) {
   return writer_.End(status);
 }
 
+int Recorder::EndingUnanswered(std::span<const int> signals, int status) {
+  return writer_.EndFromAnotherThread(signals, status);
+}
+
 void Recorder::Idle() {
   if (machine_ != nullptr) {
     WriteNewInput(*machine_);

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "machine/devices.h"
 #include "machine/devices_witness.h"
@@ -35,6 +36,9 @@ class Recorder final : public Devices, public DevicesWitness {
   void Signal(int signal) override;
   void DisplayGone() override;
   int EndingAtOnce(int status) override;
+  // Straight to the writer: the machine, and what this recorder has yet to
+  // read off it, are the program's thread's.
+  int EndingUnanswered(std::span<const int> signals, int status) override;
   void Idle() override;
 
  private:

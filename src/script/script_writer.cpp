@@ -56,15 +56,28 @@ ScriptWriter::ScriptWriter(int fd, std::string name, const std::vector<std::stri
   AddLine("# arguments:" + (args.empty() ? std::string(" none") : args));
   AddLine("# replay it with: orvex-replay FILE" + args);
   AddLine("clock " + ClockWord(clock_));
-  Flush(true);
+  WriteIfDue(true);
 }
 
 ScriptWriter::~ScriptWriter() {
-  Flush(true);
+  WriteIfDue(true);
   close(fd_);
 }
 
-uint32_t ScriptWriter::TimeOfDay() const { return static_cast<uint32_t>((clock_ + now_) % kDay); }
+uint64_t ScriptWriter::now() const {
+  std::lock_guard lock(mutex_);
+  return now_;
+}
+
+void ScriptWriter::Advance(uint64_t ms) {
+  std::lock_guard lock(mutex_);
+  now_ += ms;
+}
+
+uint32_t ScriptWriter::TimeOfDay() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<uint32_t>((clock_ + now_) % kDay);
+}
 
 void ScriptWriter::AddLine(const std::string& line) {
   pending_ += line;
@@ -87,6 +100,11 @@ void ScriptWriter::WaitUntil(uint64_t time) {
 void ScriptWriter::WritePointerChange(const Machine& m) { WritePointerChange(m.mouse); }
 
 void ScriptWriter::WritePointerChange(const MouseDriver& d) {
+  std::lock_guard lock(mutex_);
+  WritePointer(d);
+}
+
+void ScriptWriter::WritePointer(const MouseDriver& d) {
   if (d.x == x_ && d.y == y_ && d.buttons == buttons_) return;
   WaitUntil(now_);
   EndTypedText();
@@ -95,16 +113,22 @@ void ScriptWriter::WritePointerChange(const MouseDriver& d) {
     bool was = (buttons_ >> bit & 1) != 0, is = (d.buttons >> bit & 1) != 0;
     if (was != is) AddLine(std::string(is ? "press " : "release ") + std::string(ButtonWord(bit)));
   }
-  PointerSetByProgram(d);
+  KeepPointer(d);
 }
 
 void ScriptWriter::PointerSetByProgram(const MouseDriver& d) {
+  std::lock_guard lock(mutex_);
+  KeepPointer(d);
+}
+
+void ScriptWriter::KeepPointer(const MouseDriver& d) {
   x_ = d.x;
   y_ = d.y;
   buttons_ = d.buttons;
 }
 
 void ScriptWriter::Key(uint8_t code) {
+  std::lock_guard lock(mutex_);
   WaitUntil(now_);
   if (code >= 32) {
     text_ += Cp437CharToUtf8(code);
@@ -116,6 +140,7 @@ void ScriptWriter::Key(uint8_t code) {
 }
 
 void ScriptWriter::ExtendedKey(uint8_t scanCode) {
+  std::lock_guard lock(mutex_);
   WaitUntil(now_);
   EndTypedText();
   std::string_view name = KeyWordOf(scanCode, true);
@@ -123,12 +148,14 @@ void ScriptWriter::ExtendedKey(uint8_t scanCode) {
 }
 
 void ScriptWriter::Break() {
+  std::lock_guard lock(mutex_);
   WaitUntil(now_);
   EndTypedText();
   AddLine("key " + std::string(kBreakWord));
 }
 
 void ScriptWriter::Close() {
+  std::lock_guard lock(mutex_);
   WaitUntil(now_);
   EndTypedText();
   if (closingSignal_ != 0)
@@ -140,8 +167,13 @@ void ScriptWriter::Close() {
 void ScriptWriter::SignalLine(int signal) { AddLine("signal " + std::string(SignalWord(signal))); }
 
 void ScriptWriter::Signal(int signal) {
+  std::lock_guard lock(mutex_);
+  WriteSignal(signal);
+}
+
+void ScriptWriter::WriteSignal(int signal) {
   // Taken while the window is open, as the desktop takes them.
-  if (signals_.Take(signal, true) == OutsideAction::AskToClose) {
+  if (signals_.Receive(signal, true) == OutsideAction::AskToClose) {
     closingSignal_ = signal;
     return;
   }
@@ -153,20 +185,38 @@ void ScriptWriter::Signal(int signal) {
 }
 
 void ScriptWriter::DisplayGone() {
+  std::lock_guard lock(mutex_);
   WaitUntil(now_);
   EndTypedText();
   AddLine("display gone");
 }
 
 int ScriptWriter::End(int status) {
+  std::lock_guard lock(mutex_);
+  return WriteEnd(status);
+}
+
+int ScriptWriter::WriteEnd(int status) {
   WaitUntil(now_);
   EndTypedText();
   AddLine("# the program ended with status " + std::to_string(status));
-  Flush(true);
+  WriteIfDue(true);
   return failed_ ? kRecordingIncomplete : status;
 }
 
+int ScriptWriter::EndFromAnotherThread(std::span<const int> signals, int status) {
+  // Never unlocked: the process ends before the program's thread writes again.
+  if (!mutex_.try_lock_for(kAnotherThreadWaits)) return kRecordingIncomplete;
+  for (int signal : signals) WriteSignal(signal);
+  return WriteEnd(status);
+}
+
 void ScriptWriter::Flush(bool now) {
+  std::lock_guard lock(mutex_);
+  WriteIfDue(now);
+}
+
+void ScriptWriter::WriteIfDue(bool now) {
   // Most calls find nothing to write: they read no clock, which in a
   // browser is a call out of the program.
   if (pending_.empty() && text_.empty()) return;

@@ -2,7 +2,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,10 @@ constexpr int kRecordingIncomplete = 74;
 // off at any moment replays up to where it ends. A write that fails (a full
 // disk, a file-size limit) stops the recording: the file is cut back to its
 // last whole line, `errors` is told once, and the session goes on.
+//
+// The program's thread writes; a watch that ends a program no longer
+// answering writes the end from its own thread (EndFromAnotherThread).
+// Each call holds the writer's lock, so the two never write at once.
 class ScriptWriter {
  public:
   // Takes `fd`, open for writing at the start of a regular file, known as
@@ -40,8 +46,8 @@ class ScriptWriter {
   ScriptWriter(const ScriptWriter&) = delete;
   ScriptWriter& operator=(const ScriptWriter&) = delete;
 
-  uint64_t now() const { return now_; }
-  void Advance(uint64_t ms) { now_ += ms; }
+  uint64_t now() const;
+  void Advance(uint64_t ms);
   // Milliseconds since midnight at the present virtual instant.
   uint32_t TimeOfDay() const;
 
@@ -69,8 +75,15 @@ class ScriptWriter {
   // Writes what is pending when a second has passed since the last write, or
   // at once with `now`.
   void Flush(bool now = false);
-  // True when the file could not be written.
-  bool failed() const { return failed_; }
+  // From another thread, for a program whose own thread no longer answers
+  // and may be stuck anywhere: writes `signals` (as Signal does) and the
+  // end, and returns End's status. The process is to end right after: the
+  // writer stays locked, and the program's thread, should it come back,
+  // waits in it. A program's thread held inside the writer for
+  // kAnotherThreadWaits (a write that does not return) leaves the recording
+  // as it is, and the status is kRecordingIncomplete.
+  int EndFromAnotherThread(std::span<const int> signals, int status);
+  static constexpr std::chrono::milliseconds kAnotherThreadWaits{1000};
 
  private:
   // A wait line up to `time`, after the typed text before it.
@@ -79,11 +92,19 @@ class ScriptWriter {
   // The typed text so far as a type line.
   void EndTypedText();
   void SignalLine(int signal);
+  // What WritePointerChange, PointerSetByProgram, Signal, End and Flush do,
+  // with the lock held.
+  void WritePointer(const MouseDriver& d);
+  void KeepPointer(const MouseDriver& d);
+  void WriteSignal(int signal);
+  int WriteEnd(int status);
+  void WriteIfDue(bool now);
   void Write();
   // Stops at a failed write of `error`, `whole` bytes of the file being
   // whole lines.
   void Stop(int error, uint64_t whole);
 
+  mutable std::timed_mutex mutex_;
   int fd_;
   std::string name_;
   std::FILE* errors_;
@@ -93,7 +114,7 @@ class ScriptWriter {
   uint64_t now_ = 0;
   uint64_t written_ = 0;  // the virtual time the script has reached
   uint32_t clock_ = 0;    // the time of day at virtual time 0
-  int x_ = -1, y_ = -1;   // the pointer and buttons last written or set by the program
+  int x_ = -1, y_ = -1;   // the pointer and buttons last written or accepted
   uint16_t buttons_ = 0;
   std::string text_;  // typed text not yet written, all at `written_`
   EndSignals signals_;

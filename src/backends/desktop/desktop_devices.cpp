@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <span>
 #include <thread>
 
 #include <unistd.h>
@@ -86,6 +87,7 @@ void DesktopDevices::CloseWindow() {
 
 void DesktopDevices::ActOnSignals(Machine& m) {
   if (int signal = outsideEnd_.EndSignal(); signal != 0) {
+    BeginEndingAtOnce();
     // A close asked for before it counts first.
     if (int asked = outsideEnd_.PopCloseSignal(); asked != 0) witness_->Signal(asked);
     witness_->Signal(signal);
@@ -98,11 +100,14 @@ void DesktopDevices::ActOnSignals(Machine& m) {
   }
 }
 
-void DesktopDevices::EndAtOnce(Machine& m, int status) {
-  // The watch keeps the program's last copy when it took over; it ends
-  // the process.
+void DesktopDevices::BeginEndingAtOnce() {
+  // The watch keeps the program's last copy when it took over, tells the
+  // witness what the program did not take, and ends the process.
   if (!outsideEnd_.BeginKeeping())
     for (;;) pause();
+}
+
+void DesktopDevices::EndAtOnce(Machine& m, int status) {
   KeepUnsavedBeforeEnd(m, stderr);
   status = witness_->EndingAtOnce(status);
   // Nothing else to wait for: a display that hangs would hold the exit.
@@ -119,13 +124,18 @@ void DesktopDevices::UpdateWindow(Machine& m) {
   if (m.screen.graphicsMode && window_ == nullptr) {
     OpenWindow();
     copiedGeneration_.reset();
-    outsideEnd_.Arm([type = wakeEvent_] {
-      SDL_Event e{};
-      e.type = type;
-      SDL_PushEvent(&e);
-    });
+    outsideEnd_.Arm(
+        [type = wakeEvent_] {
+          SDL_Event e{};
+          e.type = type;
+          SDL_PushEvent(&e);
+        },
+        [witness = witness_](std::span<const int> signals, int status) {
+          return witness->EndingUnanswered(signals, status);
+        });
     // Xlib ends the process when the display goes; the sprite is kept first.
     WatchDisplay([this, &m] {
+      BeginEndingAtOnce();
       std::fputs(kDisplayGoneMessage, stderr);
       witness_->DisplayGone();
       EndAtOnce(m, kDisplayGoneStatus);

@@ -48,7 +48,9 @@ class DesktopDevices final : public Devices {
   bool CloseRequested(Machine& m) override;
 
   // Who is told of the signals, the loss of the display, an end at once
-  // and each idle wait (a recorder around these devices); none by default.
+  // (also the one the watch of the signals makes for a program that does
+  // not answer) and each idle wait (a recorder around these devices); none
+  // by default. Set before the window opens.
   void Witness(DevicesWitness* witness) { witness_ = witness != nullptr ? witness : &nobody_; }
 
  private:
@@ -61,6 +63,10 @@ class DesktopDevices final : public Devices {
   void CloseWindow();
   // Acts on what the signals asked for since it last did.
   void ActOnSignals(Machine& m);
+  // Ending at once is this thread's from here on, unless the watch of the
+  // signals already ends the process for a program that did not answer:
+  // then it waits for that end.
+  void BeginEndingAtOnce();
   // Keeps a changed sprite (Machine::unsavedCopy) and ends the process.
   [[noreturn]] void EndAtOnce(Machine& m, int status);
   // Gives the watch of the signals a copy of what would be lost, for a

@@ -104,10 +104,11 @@ OutsideEnd::~OutsideEnd() {
   if (writeEnd_ >= 0) close(writeEnd_);
 }
 
-void OutsideEnd::Arm(std::function<void()> wake) {
+void OutsideEnd::Arm(std::function<void()> wake, UnansweredEnd ended) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     wake_ = std::move(wake);
+    ended_ = std::move(ended);
   }
   gArmed = true;
 }
@@ -116,6 +117,7 @@ void OutsideEnd::Disarm() {
   gArmed = false;
   std::lock_guard<std::mutex> lock(mutex_);
   wake_ = nullptr;
+  ended_ = nullptr;
   copy_ = nullptr;
 }
 
@@ -171,7 +173,7 @@ void OutsideEnd::HandleSignal(int signal) {
   if (!gArmed.load()) EndAsTheSignalDoes(signal);
   // Ending at once already: what is kept must reach the disk first.
   if (phase_.load() != kRunning) return;
-  if (signals_.Take(signal, true) == OutsideAction::EndKeeping) {
+  if (signals_.Receive(signal, true) == OutsideAction::EndKeeping) {
     deadline_ = std::chrono::steady_clock::now() + kAnswerWithin;
     endSignal_ = signal;
     phase_ = kAsked;
@@ -189,15 +191,23 @@ void OutsideEnd::HandleSignal(int signal) {
 void OutsideEnd::EndUnanswered() {
   WriteErrorLine("the program does not answer; ended from outside");
   std::function<std::string()> copy;
+  UnansweredEnd ended;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     copy = copy_;
+    ended = ended_;
   }
   if (copy) {
     std::string line = copy();
     if (!line.empty()) WriteErrorLine(line + " (as it was when the program last waited)");
   }
-  _exit(StatusOfSignal(endSignal_.load()));
+  // What the program never took: a close it was asked for, then the end.
+  int untaken[2], count = 0;
+  if (int asked = closeSignal_.exchange(0); asked != 0) untaken[count++] = asked;
+  untaken[count++] = endSignal_.load();
+  int status = StatusOfSignal(endSignal_.load());
+  if (ended) status = ended(std::span(untaken, static_cast<std::size_t>(count)), status);
+  _exit(status);
 }
 
 void WatchDisplay(std::function<void()> lost) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -18,6 +19,9 @@ namespace orvex {
 class OutsideEnd {
  public:
   static constexpr std::chrono::milliseconds kAnswerWithin{3000};
+  // Told, from the watch's thread, that it ends the process with `status`
+  // after `signals` the program never took; returns the status to end with.
+  using UnansweredEnd = std::function<int(std::span<const int> signals, int status)>;
 
   OutsideEnd();   // installs the handlers and starts the watch
   ~OutsideEnd();  // stops it and puts the earlier handlers back
@@ -25,8 +29,10 @@ class OutsideEnd {
   OutsideEnd& operator=(const OutsideEnd&) = delete;
 
   // The window is open: `wake` is called, from the watch's thread, for each
-  // request; it must be safe to call from any thread.
-  void Arm(std::function<void()> wake);
+  // request; it must be safe to call from any thread. `ended` is called
+  // from it before it ends a program that does not answer, once the copy is
+  // kept.
+  void Arm(std::function<void()> wake, UnansweredEnd ended);
   void Disarm();
   // The signal that asked to close, once for each such request; else 0.
   int PopCloseSignal();
@@ -54,8 +60,9 @@ class OutsideEnd {
   std::atomic<int> phase_{kRunning};
   EndSignals signals_;  // taken while armed; the watch's own
   std::chrono::steady_clock::time_point deadline_{};
-  std::mutex mutex_;  // guards wake_ and copy_
+  std::mutex mutex_;  // guards wake_, ended_ and copy_
   std::function<void()> wake_;
+  UnansweredEnd ended_;
   std::function<std::string()> copy_;
   std::thread watch_;
 };

@@ -50,7 +50,7 @@ void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
 void ReplayDevices::ActOnEndFromOutside(Machine& m, const ScriptEvent& e) {
   bool signal = e.kind == ScriptEvent::Signal;
   bool graphics = m.screen.graphicsMode;
-  OutsideAction act = signal ? signals_.Take(e.a, graphics) : ActOnDisplayLoss(graphics);
+  OutsideAction act = signal ? signals_.Receive(e.a, graphics) : ActOnDisplayLoss(graphics);
   if (act == OutsideAction::None) return;
   if (act == OutsideAction::AskToClose) {
     closePending_ = true;

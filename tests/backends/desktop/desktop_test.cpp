@@ -1,6 +1,7 @@
 #include <SDL_keycode.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -27,6 +29,7 @@
 #include "machine/palette.h"
 #include "script/script.h"
 #include "script/script_reader.h"
+#include "script/script_words.h"
 #include "script/script_writer.h"
 #include "support/closed_pipe_run.h"
 #include "support/desktop_session.h"
@@ -367,7 +370,15 @@ WatchedEnd RunWatched(const std::filesystem::path& dir, bool ignoreHangups, bool
     std::atomic<int> woken{0};
     {
       OutsideEnd end;
-      if (arm) end.Arm([&woken] { ++woken; });
+      if (arm)
+        end.Arm([&woken] { ++woken; },
+                [dir](std::span<const int> untaken, int status) {
+                  std::ofstream kept(dir / "kept.txt", std::ios::app);
+                  kept << "ended after";
+                  for (int signal : untaken) kept << " " << SignalWord(signal);
+                  kept << ", " << status << "\n";
+                  return status;
+                });
       end.SetCopyForUnanswered([dir] {
         std::ofstream(dir / "kept.txt", std::ios::app) << "copy\n";
         return std::string("the copy is kept");
@@ -444,13 +455,14 @@ TEST(DesktopEnd, TheWatchOfTheSignalsWaitsForWhatIsKeptAndEndsAProgramThatDoesNo
        128 + SIGTERM,
        "close\nkept after 2 wake-ups\n",
        ""},
+      // The close the first interrupt asks for is never taken either.
       {"a program that does not answer",
        false,
        true,
        {SIGINT, SIGINT, SIGINT, SIGHUP},
        Hangs,
        128 + SIGINT,
-       "copy\n",
+       "copy\nended after int int, 130\n",
        "orvex: the program does not answer; ended from outside\n"
        "orvex: the copy is kept (as it was when the program last waited)\n"},
       {"no window: as always", false, false, {SIGHUP}, Hangs, 128 + SIGHUP, "", ""},
@@ -979,17 +991,23 @@ TEST(DesktopRecord, ARecordingThatCanNoLongerBeWrittenStopsAndTheSessionGoesOn) 
 }
 
 // A session that a signal or the loss of the display ended replays to the
-// same end: the same status, the same recovery file.
+// same end: the same status, the same recovery file. So does one whose
+// display hangs, which the watch of the signals ends for it.
 TEST(DesktopRecord, AnEndFromOutsideReplaysToTheSameStatusAndRecoveryFile) {
   if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+  enum Display { Stays, Goes, Hangs };
   const struct Case {
     const char* name;
-    std::vector<int> signals;  // none: the display goes
+    Display display;
+    std::vector<int> signals;
     int status;
   } cases[] = {
-      {"hangup", {SIGHUP}, 128 + SIGHUP},
-      {"interrupt, then terminate", {SIGINT, SIGTERM}, 128 + SIGTERM},
-      {"display gone", {}, 128 + SIGHUP},
+      {"hangup", Stays, {SIGHUP}, 128 + SIGHUP},
+      {"interrupt, then terminate", Stays, {SIGINT, SIGTERM}, 128 + SIGTERM},
+      {"display gone", Goes, {}, 128 + SIGHUP},
+      {"a hangup while the display hangs", Hangs, {SIGHUP}, 128 + SIGHUP},
+      // The close the interrupt asks for is never taken: it counts first.
+      {"an interrupt, then a hangup, while the display hangs", Hangs, {SIGINT, SIGHUP}, 128 + SIGHUP},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1000,27 +1018,114 @@ TEST(DesktopRecord, AnEndFromOutsideReplaysToTheSameStatusAndRecoveryFile) {
     test::DesktopSession run(display, dir, {"--record", "session.txt", "-s"});
     ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
     DrawTwoCells(run);
-    if (c.signals.empty()) display.Kill();
+    if (c.display == Goes) display.Kill();
+    if (c.display == Hangs) display.Freeze();
     for (int signal : c.signals) {
       run.Signal(signal);
       run.Settle(700);
     }
     ASSERT_EQ(run.Wait(), c.status) << run.Errors();
+    display.Thaw();
     std::string kept = test::ReadBytes(dir / "RECOVER1.TPS");
     EXPECT_EQ(kept, DrawnSprite());
     std::string recording = test::ReadBytes(dir / "session.txt");
     std::size_t lines = 0;
     for (std::size_t at = 0; (at = recording.find("\nsignal ", at)) != std::string::npos; ++at) ++lines;
     EXPECT_EQ(lines, c.signals.size()) << recording;
-    EXPECT_EQ(recording.find("\ndisplay gone\n") != std::string::npos, c.signals.empty()) << recording;
+    EXPECT_EQ(recording.find("\ndisplay gone\n") != std::string::npos, c.display == Goes) << recording;
+    const std::string end = "\n# the program ended with status " + std::to_string(c.status) + "\n";
+    EXPECT_TRUE(recording.ends_with(end)) << recording;
 
     test::ReplayRun replay = test::RunReplay(recording, {"-s"});
     EXPECT_EQ(replay.status, c.status) << replay.err;
     EXPECT_EQ(test::ReadBytes(replay.dir / "RECOVER1.TPS"), kept);
-    EXPECT_EQ(replay.err, std::string(c.signals.empty() ? "orvex: the display is gone\n" : "") +
+    EXPECT_EQ(replay.err, std::string(c.display == Goes ? "orvex: the display is gone\n" : "") +
                               "orvex: the changed sprite is kept in " + (replay.dir / "RECOVER1.TPS").string() + "\n");
     EXPECT_NE(replay.log.find(" exit " + std::to_string(c.status) + "\n"), std::string::npos) << replay.log;
   }
+}
+
+// A file takes one recording at a time: a second session recording into
+// the file of one under way is refused before it opens a window (it is
+// given no display), and the first records on into a file that replays.
+TEST(DesktopRecord, ASecondSessionRecordingIntoTheSameFileIsRefused) {
+  if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+  std::filesystem::path dir = SessionDir("same-file");
+  SessionDirRemoved removed{dir};
+  test::VirtualDisplay display;
+  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+  test::DesktopSession first(display, dir, {"--record", "same.txt", "-s"});
+  ASSERT_TRUE(first.WaitForWindow()) << first.Errors();
+  test::ClosedPipeRun second =
+      test::RunWithOutputToAClosedPipe(dir, {ORVEX_DESKTOP_PATH, "--record", "same.txt", "-s"});
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err, "orvex: cannot write the recording same.txt: in use: another program writes it\n");
+  DrawTwoCells(first);
+  first.Signal(SIGHUP);
+  ASSERT_EQ(first.Wait(), 128 + SIGHUP) << first.Errors();
+  EXPECT_EQ(test::ReadBytes(dir / "RECOVER1.TPS"), DrawnSprite());
+
+  // The second neither emptied the file nor wrote into it.
+  std::string recording = test::ReadBytes(dir / "same.txt");
+  EXPECT_EQ(recording.rfind("# ORVEX " ORVEX_VERSION " session, recorded ", 0), 0u) << recording.substr(0, 80);
+  EXPECT_EQ(recording.find("# ORVEX ", 1), std::string::npos) << recording;
+  test::ReplayRun replay = test::RunReplay(recording, {"-s"});
+  EXPECT_EQ(replay.status, 128 + SIGHUP) << replay.err;
+  EXPECT_EQ(test::ReadBytes(replay.dir / "RECOVER1.TPS"), DrawnSprite());
+}
+
+// The window's picture as the replay's shots hold it.
+ScreenImage AsShot(const std::vector<int>& window) {
+  ScreenImage image{};
+  for (std::size_t i = 0; i < image.size() && i < window.size(); ++i)
+    image[i] = static_cast<uint8_t>(window[i] < 0 ? 255 : window[i]);
+  return image;
+}
+
+// A save never replaces the file the session records into: SAVE as CAR
+// while recording into CAR.TPS fails as a save that cannot write does, and
+// the sprite stays unsaved. The recording stays whole, and replays to the
+// same end where its file is held as the session held it.
+TEST(DesktopRecord, ASaveOverTheRecordingFailsAndTheRecordingStaysWhole) {
+  if (!test::DesktopSessionsPossible()) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+  std::filesystem::path dir = SessionDir("save-over");
+  SessionDirRemoved removed{dir};
+  test::VirtualDisplay display;
+  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+  test::DesktopSession run(display, dir, {"--record", "CAR.TPS", "-s"});
+  ASSERT_TRUE(run.WaitForWindow()) << run.Errors();
+  DrawTwoCells(run);
+  run.Click(262, 153, 700);  // SAVE, "Yes", CAR
+  run.Click(262, 120, 900);
+  run.Type("CAR");
+  run.Key("Return");
+  run.Settle(2500);  // "WRITING" / "ERROR!" for 2 s, then the question
+  bool retryAsked = false;
+  for (int tries = 0; tries < 20 && !retryAsked; ++tries) {
+    retryAsked = test::PanelShows(AsShot(run.Screenshot()), "Error!", "Retry?");
+    if (!retryAsked) run.Settle(150);
+  }
+  EXPECT_TRUE(retryAsked) << "the save did not fail";
+  run.Click(298, 120, 700);  // No
+  run.Signal(SIGHUP);
+  ASSERT_EQ(run.Wait(), 128 + SIGHUP) << run.Errors();
+  EXPECT_EQ(test::ReadBytes(dir / "RECOVER1.TPS"), DrawnSprite());
+
+  std::string recording = test::ReadBytes(dir / "CAR.TPS");
+  EXPECT_EQ(recording.rfind("# ORVEX " ORVEX_VERSION " session, recorded ", 0), 0u) << recording.substr(0, 80);
+  EXPECT_TRUE(recording.ends_with("\n# the program ended with status " + std::to_string(128 + SIGHUP) + "\n"))
+      << recording;
+  int held = -1;
+  auto holdAsTheSession = [&held](const std::filesystem::path& at) {
+    held = open((at / "CAR.TPS").c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  };
+  test::ReplayRun replay =
+      test::RunReplayWith({{"CAR.TPS", recording}}, recording, {.prepare = holdAsTheSession}, {"-s"});
+  if (held >= 0) close(held);
+  EXPECT_EQ(replay.status, 128 + SIGHUP) << replay.err;
+  EXPECT_EQ(test::ReadBytes(replay.dir / "CAR.TPS"), recording);
+  EXPECT_EQ(test::ReadBytes(replay.dir / "RECOVER1.TPS"), DrawnSprite());
 }
 
 // The recording goes only to a regular file: anything else is refused
