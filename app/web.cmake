@@ -17,20 +17,30 @@ target_link_options(orvex-web PRIVATE
   -lidbfs.js)
 # The page: the shell, the favicon (the icon sprite as a native build's
 # orvex-convert made it, ORVEX_ICON_DIR, web.sh; without it, none), the
-# page's script (page/*.js, put together by bundle_page.mjs), the
-# program's script and its wasm.
+# page's script (page/*.js, bundled by esbuild), the program's script and
+# its wasm.
 find_program(ORVEX_NODE NAMES node nodejs REQUIRED)
+find_program(ORVEX_ESBUILD esbuild)
+if(NOT ORVEX_ESBUILD)
+  message(FATAL_ERROR "esbuild not found: install the Debian package esbuild")
+endif()
 file(GLOB _orvex_page_modules CONFIGURE_DEPENDS ${_orvex_web}/page/*.js)
+add_custom_command(
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/page.js
+  COMMAND ${ORVEX_ESBUILD} ${_orvex_web}/page/start.js --bundle --format=iife --minify --target=es2022
+          --log-level=warning --outfile=${CMAKE_CURRENT_BINARY_DIR}/page.js
+  DEPENDS ${_orvex_page_modules}
+  VERBATIM)
 set(_orvex_icon_pngs)
 if(ORVEX_ICON_DIR)
   file(GLOB _orvex_icon_pngs ${ORVEX_ICON_DIR}/*x*.png)
 endif()
 add_custom_command(
   OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/orvex.html
-  COMMAND ${ORVEX_NODE} ${_orvex_web}/make_page.mjs ${_orvex_web}/shell.html ${_orvex_web}/page/start.js
+  COMMAND ${ORVEX_NODE} ${_orvex_web}/make_page.mjs ${_orvex_web}/shell.html ${CMAKE_CURRENT_BINARY_DIR}/page.js
           $<TARGET_FILE:orvex-web> $<TARGET_FILE_DIR:orvex-web>/orvex.wasm ${CMAKE_CURRENT_BINARY_DIR}/orvex.html
           ${ORVEX_ICON_DIR}
-  DEPENDS orvex-web ${_orvex_web}/make_page.mjs ${_orvex_web}/bundle_page.mjs ${_orvex_web}/shell.html
-          ${_orvex_page_modules} ${_orvex_icon_pngs}
+  DEPENDS orvex-web ${_orvex_web}/make_page.mjs ${CMAKE_CURRENT_BINARY_DIR}/page.js ${_orvex_web}/shell.html
+          ${_orvex_icon_pngs}
   VERBATIM)
 add_custom_target(orvex-page ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/orvex.html)

@@ -29,7 +29,7 @@ TEST_PACKAGES="clang-format libgtest-dev libbenchmark-dev clang libclang-rt-14-d
 # X libraries its probe reads the screen with.
 BENCH_PACKAGES="xvfb x11-utils libx11-dev libxext-dev libxdamage-dev libxtst-dev"
 # What the web page (web.sh) and its tests in real browsers add.
-WEB_PACKAGES="emscripten nodejs"
+WEB_PACKAGES="emscripten nodejs esbuild"
 WEB_TEST_PACKAGES="chromium firefox-esr"
 # From npm, for the browser tests: drives Chromium and Firefox (a version
 # that runs on Debian's Node 18).

@@ -1,18 +1,16 @@
 // Writes the editor as one web page: the shell with the favicon, the page's
-// script (page/start.js and the modules it imports, bundle_page.mjs) ahead
-// of the program's (emscripten's) in one element, and the program's wasm
+// script (page/start.js and the modules it imports, bundled by esbuild)
+// ahead of the program's (emscripten's) in one element, and the program's wasm
 // gzipped in base64, which the page inflates with the browser's own
 // DecompressionStream (a third of the size of the wasm in plain base64, and
 // so less for the browser to read before the first picture).
 //
 // node make_page.mjs SHELL PAGE SCRIPT WASM OUT [ICON_DIR]
-//   PAGE is page/start.js; ICON_DIR holds the icon as NNxNN.png; without
-//   it, no favicon.
+//   PAGE is the bundled page/start.js; ICON_DIR holds the icon as
+//   NNxNN.png; without it, no favicon.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-
-import { bundlePage } from './bundle_page.mjs';
 
 const [shellPath, pagePath, scriptPath, wasmPath, outPath, iconDir] = process.argv.slice(2);
 if (!outPath) {
@@ -39,7 +37,10 @@ const icons = iconDir
   : '';
 // Neither script can end the element it stands in: their text is the
 // compiler's and ours, base64 has no '<'.
-const script = bundlePage(pagePath) + fs.readFileSync(scriptPath, 'utf8');
+// The page's modules are strict as modules are; emscripten's script after
+// them stays as it was written.
+const script =
+  `(() => {\n'use strict';\n${fs.readFileSync(pagePath, 'utf8')}})();\n` + fs.readFileSync(scriptPath, 'utf8');
 if (/<\/script/i.test(script)) throw new Error(`${pagePath} or ${scriptPath}: holds "</script"`);
 const wasm = zlib.gzipSync(fs.readFileSync(wasmPath), { level: 9 }).toString('base64');
 

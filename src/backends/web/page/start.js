@@ -1,6 +1,5 @@
-// The page around the program, put together as one script by
-// bundle_page.mjs: this module runs last, ahead of emscripten's script in
-// the same element. It hands emscripten the page's part of the start and
+// The page around the program, bundled as one script by esbuild: this
+// module runs last, ahead of emscripten's script in the same element. It hands emscripten the page's part of the start and
 // the program's devices the functions they call on orvexPage.
 import './buttons.js';
 import { consoleClear, consoleEnded, consoleWrite } from './console.js';
