@@ -8,7 +8,9 @@
 # Every stage and test that was skipped is named with its reason at the end;
 # under CI (CI=true) a stage that could not run fails the run. The tests
 # keep their files in a temporary folder of this run, which has to be empty
-# again after each stage.
+# again after each stage, and what they start (the browsers, X servers, the
+# editor, SDL's audio, npm) has a home of the stage's own there: the real
+# home folder has to be as it was.
 set -eu
 cd "$(dirname "$0")"
 all="plain web asan fuzz"
@@ -87,6 +89,37 @@ done
 # shellcheck disable=SC2086
 ensure_packages $BUILD_PACKAGES $TEST_PACKAGES
 
+# npm, in a stage's home, still reads the user's settings and keeps its
+# downloads where it keeps them for the user.
+home="${HOME:-/}"
+npm_config_userconfig="${npm_config_userconfig:-${NPM_CONFIG_USERCONFIG:-$home/.npmrc}}"
+npm_config_cache="${npm_config_cache:-${NPM_CONFIG_CACHE:-$(npm config get cache --logs-max=0 2>/dev/null || true)}}"
+npm_config_cache="${npm_config_cache:-$home/.npm}"
+export npm_config_userconfig npm_config_cache
+
+# The real home three levels down, deep enough for the folders that
+# programs make for their settings, caches and crash reports, but for npm's
+# cache and this run's folder. Nothing when the home is /.
+home_listing() {
+  [ "$home" = / ] || find "$home" -maxdepth 3 \( -path "$npm_config_cache" -o -path "$tmp" \) -prune -o -print 2>/dev/null |
+    LC_ALL=C sort
+}
+
+# The entries of the listing on standard input that are not in $1, each the
+# first new one on its path, relative to the home and joined by ", ".
+new_in_home() {
+  grep -vxF -e "$1" | awk -v home="$home/" '
+    { new[$0] = 1; order[NR] = $0 }
+    END {
+      for (i = 1; i <= NR; i++) {
+        up = order[i]
+        sub(/\/[^\/]*$/, "", up)
+        if (!(up in new)) { names = names (names == "" ? "" : ", ") substr(order[i], length(home) + 1) }
+      }
+      print names
+    }'
+}
+
 mkdir -p build
 ORVEX_TEST_SKIPS="$(pwd)/build/test-skipped" ORVEX_STAGE_REASON="$(pwd)/build/test-stage-reason"
 : >"$ORVEX_TEST_SKIPS"
@@ -104,12 +137,23 @@ for stage in $stages; do
   : >"$ORVEX_STAGE_REASON"
   echo "test.sh: the stage $stage starts"
   started="$(date +%s)"
-  sh ./test.sh --stage "$stage" || status=$?
+  home_before="$(home_listing)" stage_home="$tmp/home"
+  mkdir -m 700 "$stage_home"
+  HOME="$stage_home" XDG_CONFIG_HOME="$stage_home/.config" XDG_CACHE_HOME="$stage_home/.cache" \
+    XDG_DATA_HOME="$stage_home/.local/share" XDG_STATE_HOME="$stage_home/.local/state" \
+    sh ./test.sh --stage "$stage" || status=$?
   echo "test.sh: the stage $stage ends with status $status after $(($(date +%s) - started)) s"
+  rm -rf "$stage_home"
   left="$(cd "$tmp" && ls -A)"
   if [ -n "$left" ]; then
     echo "test.sh: the stage $stage left in the temporary folder:" $left
     rm -rf "${tmp:?}"/* "${tmp:?}"/.[!.]* 2>/dev/null || true
+    [ "$status" = 0 ] && status=1
+  fi
+  # What is new there may be the user's own: it is named, never removed.
+  left="$(home_listing | new_in_home "$home_before")"
+  if [ -n "$left" ]; then
+    echo "test.sh: the stage $stage left in the home folder ($home): $left"
     [ "$status" = 0 ] && status=1
   fi
   if [ "$status" = 0 ]; then

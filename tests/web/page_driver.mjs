@@ -1,15 +1,25 @@
 // Plays orvex-replay scripts into the web page through the browser's own
 // input events, on the page's stepped clock.
+import path from 'node:path';
 import { tempDir } from './replay.mjs';
 
 const flags = ['--no-sandbox', '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync'];
 
+// Besides its profile, a browser writes into the home folder (crash
+// reports, caches, its audio's settings, downloads on their way): it gets a
+// home of its own, which goes with the run's other folders.
 export async function launch(puppeteer, kind, profile) {
   const userDataDir = profile || tempDir('profile');
+  const home = tempDir('home');
+  const env = {
+    ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, '.config'), XDG_CACHE_HOME: path.join(home, '.cache'),
+    XDG_DATA_HOME: path.join(home, '.local', 'share'), XDG_STATE_HOME: path.join(home, '.local', 'state'),
+  };
+  const options = { headless: true, userDataDir, env };
   if (kind === 'firefox')
-    return puppeteer.launch({ browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, userDataDir });
-  return puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, userDataDir, args: flags });
+    return puppeteer.launch({ ...options, browser: 'firefox', executablePath: '/usr/bin/firefox-esr' });
+  return puppeteer.launch({ ...options, executablePath: '/usr/bin/chromium', args: flags });
 }
 
 const keyNames = {

@@ -28,9 +28,10 @@ if [ -z "${NODE_EXTRA_CA_CERTS:-}${npm_config_cafile:-}${NPM_CONFIG_CAFILE:-}" ]
   dpkg -S "$(command -v npm)" 2>/dev/null | grep -q '^npm:' && [ -f /etc/ssl/certs/ca-certificates.crt ]; then
   export npm_config_cafile=/etc/ssl/certs/ca-certificates.crt
 fi
+# npm's own logs go beside what it said, not into its cache.
 if [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
-  if ! (cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error \
-    "puppeteer-core@$WEB_TEST_NPM_PUPPETEER" >npm.log 2>&1); then
+  if ! (cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm_config_logs_dir="$PWD/logs" \
+    npm install --no-audit --no-fund --loglevel=error "puppeteer-core@$WEB_TEST_NPM_PUPPETEER" >npm.log 2>&1); then
     why="$(grep -Eo '(SELF_SIGNED_CERT_IN_CHAIN|UNABLE_TO_GET_ISSUER_CERT_LOCALLY|UNABLE_TO_VERIFY_LEAF_SIGNATURE|CERT_[A-Z_]+)' \
       "$node_dir/npm.log" | head -n 1)" || true
     if [ -n "$why" ]; then
