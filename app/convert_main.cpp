@@ -13,6 +13,7 @@
 #include "image/sprite_format.h"
 #include "image/sprite_image.h"
 #include "png/sprite_png.h"
+#include "system/file_identity.h"
 #include "system/file_replacer.h"
 #include "system/regular_file.h"
 #include "system/version.h"
@@ -70,22 +71,6 @@ enum class Kind { kSprite, kPng };
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return s;
-}
-
-// What tells files apart: an existing file, through its links, by its
-// device and inode, so that a hard link is the same file too; one not made
-// yet by its directory's canonical path and its own name.
-std::string Identity(const std::string& name) {
-  struct stat st {};
-  if (::stat(name.c_str(), &st) == 0) return "inode " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-  std::error_code ec;
-  fs::path p(name);
-  fs::path whole = fs::canonical(p, ec);
-  if (!ec) return whole.string();
-  fs::path dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
-  fs::path real = fs::canonical(dir, ec);
-  if (ec) real = fs::absolute(dir, ec).lexically_normal();
-  return (real / p.filename()).string();
 }
 
 constexpr const char* kTooLarge = "more than 16 MiB, too large for a sprite's PNG";
@@ -259,7 +244,7 @@ int ConvertMain(const std::vector<std::string>& args, std::ostream& out, std::os
   std::set<std::string> inputs;
   std::vector<std::string> files;
   for (const std::string& f : options.files)
-    if (inputs.insert(Identity(f)).second) files.push_back(f);
+    if (inputs.insert(FileIdentity(f)).second) files.push_back(f);
   options.files = std::move(files);
   // Nothing this run reads is overwritten, so the order of the files
   // cannot change what they become.
@@ -283,7 +268,7 @@ int ConvertMain(const std::vector<std::string>& args, std::ostream& out, std::os
       error = "not a sprite file or PNG by its name (NAME.TPS or NAME.png)";
     }
     if (error.empty()) {
-      std::string id = Identity(output);
+      std::string id = FileIdentity(output);
       auto earlier = written.find(id);
       if (inputs.count(id) != 0) {
         error = "not converted: " + output + " is also to be read in this run";
@@ -291,7 +276,7 @@ int ConvertMain(const std::vector<std::string>& args, std::ostream& out, std::os
         error = "not converted: " + output + " was just written from " + earlier->second;
       } else if (ConvertOne(input, kind, output, options, swept, error)) {
         // Known from now on as the file it has become.
-        written.emplace(Identity(output), input);
+        written.emplace(FileIdentity(output), input);
         if (options.verbose) out << input << " -> " << output << "\n";
         continue;
       }

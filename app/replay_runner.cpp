@@ -1,6 +1,7 @@
 #include "replay_runner.h"
 
 #include <getopt.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,11 +13,13 @@
 #include <string_view>
 
 #include "backends/replay/film.h"
+#include "backends/replay/output_targets.h"
 #include "backends/replay/replay_devices.h"
 #include "backends/replay/replay_log.h"
 #include "machine/machine.h"
 #include "script/script_reader.h"
 #include "shell/startup.h"
+#include "system/file_identity.h"
 #include "system/version.h"
 
 namespace orvex {
@@ -69,7 +72,8 @@ constexpr const char* kHelpEnd =
     "Exit status: the program's own; 124 the script ended with the program still\n"
     "running; 125 a usage error, a script that is not a readable regular file, a\n"
     "bad or too long script line, or a shot, log or film that cannot be written\n"
-    "whole (none is then left, and an old file of its name is kept).\n";
+    "whole (none is then left, and an old file of its name is kept), or that would\n"
+    "replace the script, another output or a file made or changed during the run.\n";
 
 constexpr int kScriptEnded = 124;
 constexpr int kFailed = 125;
@@ -206,14 +210,39 @@ ScriptSource SourceOf(const std::string& path) {
   return {path, fromInput, name, std::string(kProgram) + ": " + name + ": "};
 }
 
-// Opens and checks the script; false, having said why, when it is none.
-bool ReadScript(const ScriptSource& source, ScriptReader& reader, Script& script) {
+// Opens the script; false, having said why, when it is none.
+bool OpenScript(const ScriptSource& source, ScriptReader& reader) {
   std::string error;
   if (!(source.fromInput ? reader.OpenStandardInput(error) : reader.Open(source.path, error))) {
     WriteMessage(stderr, {kProgram, ": cannot read the script ", source.name, ": ", error, "\n"});
     return false;
   }
-  if (!reader.Check(script, error)) {
+  return true;
+}
+
+// Notes the files no output may replace, the script and the run's standard
+// output and error, and then the log and the film; false, having said why,
+// when the log or the film is one of the files noted before it.
+bool NoteRunFiles(const ScriptSource& source, const Options& options, OutputTargets& targets) {
+  targets.AddUsedFile(source.fromInput ? OpenFileIdentity(STDIN_FILENO) : FileIdentity(source.path), "the script");
+  targets.AddUsedFile(OpenFileIdentity(STDOUT_FILENO), "the standard output");
+  targets.AddUsedFile(OpenFileIdentity(STDERR_FILENO), "the standard error");
+  std::string why;
+  if ((options.logPath.empty() || targets.AddOutput("log", options.logPath, why)) &&
+      (options.filmPath.empty() || targets.AddOutput("film", options.filmPath, why)))
+    return true;
+  WriteMessage(stderr, {kProgram, ": ", why, "\n"});
+  return false;
+}
+
+// Checks every line of the script, and that no shot's file is another of
+// the run's; false, having said why, at the first bad line.
+bool CheckScript(const ScriptSource& source, ScriptReader& reader, OutputTargets& targets, Script& script) {
+  std::string error;
+  auto checkShotFile = [&targets](const std::string& file, uint64_t line, std::string& why) {
+    return targets.AddShot(file, line, why);
+  };
+  if (!reader.Check(script, error, checkShotFile)) {
     WriteMessage(stderr, {source.prefix, error, "\n"});
     return false;
   }
@@ -297,12 +326,16 @@ int ReplayMain(const std::vector<std::string>& argv) {
   if (int leave = ParseOptions(argv, options); leave != 0) return leave < 0 ? 0 : leave;
   const ScriptSource source = SourceOf(options.scriptPath);
   ScriptReader reader;
+  OutputTargets targets;
   Script script;
   Outputs outputs;
-  if (!ReadScript(source, reader, script) || !OpenOutputs(options, script, outputs)) return kFailed;
+  if (!OpenScript(source, reader) || !NoteRunFiles(source, options, targets) ||
+      !CheckScript(source, reader, targets, script) || !OpenOutputs(options, script, outputs))
+    return kFailed;
 
   ReplayDevices devices(script, outputs.log != nullptr ? outputs.log->stream() : nullptr, stdout, stderr);
   devices.SetFilm(outputs.film.get());
+  devices.SetOutputTargets(&targets);
   devices.WarnTo(stderr, source.prefix);
   Machine machine(devices);
   devices.SetUpMachine(machine);

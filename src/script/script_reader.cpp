@@ -19,6 +19,21 @@ namespace {
 // Events handed out at a time; a line may add a few thousand more.
 constexpr std::size_t kRefillEvents = 1024;
 
+// Asks `check` of the shots and views among `events` from `from` on, the
+// events of the line just read.
+bool CheckShotFiles(const ScriptEvents& events, std::size_t from, const ScriptReader::ShotFileCheck& check,
+                    std::string& error) {
+  for (std::size_t i = from; i < events.size(); ++i) {
+    const ScriptEvent& e = events[i];
+    std::string why;
+    if ((e.kind == ScriptEvent::Shot || e.kind == ScriptEvent::View) && !check(events.File(e), e.line, why)) {
+      error = "line " + std::to_string(e.line) + ": " + why;
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 ScriptReader::~ScriptReader() {
@@ -156,7 +171,7 @@ bool ScriptReader::Rewind(std::string& error) {
   return true;
 }
 
-bool ScriptReader::Check(Script& script, std::string& error) {
+bool ScriptReader::Check(Script& script, std::string& error, const ShotFileCheck& checkShotFile) {
   if (!Rewind(error)) return false;
   ScriptEvents scratch;
   kept_.clear();
@@ -181,7 +196,10 @@ bool ScriptReader::Check(Script& script, std::string& error) {
     }
     if (end) break;
     scratch.clear();
-    if (!ParseScriptLine(parse_, line, keeping ? kept_ : scratch, error)) return false;
+    ScriptEvents& into = keeping ? kept_ : scratch;
+    const std::size_t before = into.size();
+    if (!ParseScriptLine(parse_, line, into, error)) return false;
+    if (checkShotFile && !CheckShotFiles(into, before, checkShotFile, error)) return false;
     stopKeepingWhenFull();
   }
   script = Script{};

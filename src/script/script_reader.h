@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,10 +40,14 @@ class ScriptReader {
   // input is, so that it is read as any script file is.
   bool OpenText(std::string_view text, std::string& error);
 
+  // Asked of the file of each shot and view as the check reads its line:
+  // false, with `why` set, makes it a bad line.
+  using ShotFileCheck = std::function<bool(const std::string& file, uint64_t line, std::string& why)>;
+
   // Reads the whole file once. Fills in everything of `script` but its
   // events and makes `script.more` this reader; false, with `error` naming
   // the line, on the first bad line.
-  bool Check(Script& script, std::string& error);
+  bool Check(Script& script, std::string& error, const ShotFileCheck& checkShotFile = nullptr);
 
   // The next events of the file (none at its end), kept until the next
   // call. Throws ScriptReadFailed when the file no longer reads as it did.

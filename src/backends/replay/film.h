@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/replay/run_output_file.h"
 #include "machine/view.h"
-#include "system/file_replacer.h"
 
 struct GifFileType;
 
@@ -22,7 +22,8 @@ struct Machine;
 // run's virtual length (divided by the speed-up) to the hundredth. A still
 // picture costs one frame however long it lasts, or one for each 655.35 s,
 // the longest delay a frame can hold. The file is written whole or not at
-// all (see FileReplacer).
+// all, and not over a file made or changed since it started (see
+// RunOutputFile).
 class Film {
  public:
   struct Options {
@@ -65,7 +66,7 @@ class Film {
   static int CollectOutput(GifFileType* gif, const uint8_t* bytes, int size);
   bool Flush();
 
-  FileReplacer file_;
+  RunOutputFile file_;
   std::string path_;
   std::vector<uint8_t> out_;  // bytes on their way to the file
   GifFileType* gif_ = nullptr;

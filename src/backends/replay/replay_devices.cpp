@@ -33,13 +33,16 @@ void ReplayDevices::Apply(Machine& m, const ScriptEvent& e) {
     case ScriptEvent::DisplayGone: ActOnEndFromOutside(m, e); break;
     case ScriptEvent::Shot:
     case ScriptEvent::View: {
+      const std::string& file = events_->File(e);
+      std::string error;
+      if (targets_ != nullptr && !targets_->MayWriteShot(file, error))
+        throw ReplayShotFailed{"line " + std::to_string(e.line) + ": cannot write the shot " + file + ": " + error};
       ScreenImage image;
       if (e.kind == ScriptEvent::View)
         ComposeView(m.screen, m.mouse, image);
       else
         image = m.screen.pixels;
-      std::string error;
-      if (!WriteIndexedPng(events_->File(e), image, error))
+      if (!WriteIndexedPng(file, image, error))
         throw ReplayShotFailed{"line " + std::to_string(e.line) + ": cannot write the shot " + error};
       break;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backends/replay/film.h"
+#include "backends/replay/output_targets.h"
 #include "machine/devices.h"
 #include "machine/outside_request.h"
 #include "script/script.h"
@@ -53,6 +54,8 @@ class ReplayDevices final : public Devices {
   uint64_t now() const { return now_; }
   // The film is told of every moment at which the picture may change.
   void SetFilm(Film* film) { film_ = film; }
+  // A shot is written only where `targets` allows it at its line.
+  void SetOutputTargets(const OutputTargets* targets) { targets_ = targets; }
   void LogEvent(const std::string& text);
 
  private:
@@ -91,6 +94,7 @@ class ReplayDevices final : public Devices {
   uint64_t nextDue_ = 0;
   bool readToEnd_ = false;
   Film* film_ = nullptr;
+  const OutputTargets* targets_ = nullptr;
   bool closePending_ = false;
   EndSignals signals_;
   // Lines applied so far, and as the last mouse read found them.

@@ -10,7 +10,7 @@ namespace {
 
 ssize_t WriteToFile(void* file, const char* bytes, std::size_t size) {
   std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes), size);
-  return static_cast<FileReplacer*>(file)->Write(data) ? static_cast<ssize_t>(size) : -1;
+  return static_cast<RunOutputFile*>(file)->Write(data) ? static_cast<ssize_t>(size) : -1;
 }
 constexpr cookie_io_functions_t kIntoFile{nullptr, WriteToFile, nullptr, nullptr};
 

@@ -2,13 +2,14 @@
 #include <cstdio>
 #include <string>
 
-#include "system/file_replacer.h"
+#include "backends/replay/run_output_file.h"
 
 namespace orvex {
 
 // The log of a replayed run, a line for each beep and one for the exit,
 // written through a stdio stream into a file that replaces an old one of
-// its name only once it is complete (see FileReplacer).
+// its name only once it is complete, and only one not made or changed
+// since the log started (see RunOutputFile).
 class ReplayLog {
  public:
   ReplayLog() = default;
@@ -28,7 +29,7 @@ class ReplayLog {
   std::string Failure(int err) const;
 
   std::string path_;
-  FileReplacer file_;
+  RunOutputFile file_;
   std::FILE* stream_ = nullptr;
 };
 

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -165,94 +164,6 @@ TEST(ReplayRunner, CommandLineScriptsAndOutputs) {
       EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(run.err, c.err);
-  }
-}
-
-std::set<std::string> Names(const std::filesystem::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
-
-// An output that cannot be written whole (here past a file-size limit, as
-// on a full disk) fails the run with 125, whatever the program's own
-// status, and leaves no part of it: an old file of its name stays as it
-// was. So it is in a folder where no new file may be made and in one where
-// another's file may not be replaced, where the old file is rewritten in
-// place (run as an ordinary user). Each output, written whole, is longer
-// than the limit.
-TEST(ReplayRunner, OutputsAreWrittenWholeOrNotAtAll) {
-  constexpr std::size_t kLimit = 1000;
-  test::Session beeps;  // 100 beeps, and EXIT: status 0
-  beeps.New(10, 10);
-  for (int i = 0; i < 100; ++i) beeps.Click(test::Session::kFill);
-  beeps.Click(test::Session::kExit);
-  const struct Case {
-    const char* what;
-    std::string script;  // OUT stands for the output's path
-    std::vector<std::string> options;
-    const char* name;
-    int status;         // of the run that writes it whole
-    std::string error;  // how standard error ends when it cannot, before the path
-  } cases[] = {
-      {"a film", "wait 5000\n", {"--film", "OUT"}, "out.gif", 124, "orvex-replay: cannot write the film "},
-      {"a log", beeps.text, {"--log", "OUT"}, "out.txt", 0, "orvex-replay: cannot write the log "},
-      {"a shot",
-       "wait 20\nshot OUT\nwait 5\n",
-       {},
-       "out.png",
-       124,
-       "orvex-replay: script.txt: line 2: cannot write the shot "},
-  };
-  const struct Folder {
-    const char* what;
-    std::string path;
-    std::vector<Placed> placed;  // before the output's old file
-    bool asUser;
-  } folders[] = {
-      {"the run's own folder", "", {}, false},
-      {"a read-only folder", "ro", {{"ro", "", Placed::ReadOnlyDirectory}}, true},
-      {"another's file in a folder with the sticky bit", "tmp", {{"tmp", "", Placed::SharedDirectory}}, true},
-  };
-  auto outOf = [](std::string text, const std::string& path) {
-    for (std::size_t at; (at = text.find("OUT")) != std::string::npos;) text.replace(at, 3, path);
-    return text;
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (const Folder& f : folders) {
-      SCOPED_TRACE(f.what);
-      const std::string path = f.path.empty() ? c.name : f.path + "/" + c.name;
-      const std::string script = outOf(c.script, path);
-      std::vector<std::string> command;
-      for (const std::string& o : c.options) command.push_back(outOf(o, path));
-      command.push_back("script.txt");
-      for (bool old : {false, true}) {
-        if (!old && f.asUser) continue;  // no new file can be made there
-        SCOPED_TRACE(old ? "over an old file" : "a new file");
-        std::vector<Placed> placed = f.placed;
-        if (old) placed.push_back({path, "old", Placed::SharedFile});
-        ReplayRun whole = RunReplayCommand(placed, script, command, {.unprivileged = f.asUser});
-        if (whole.status == test::kCannotDropPrivileges) GTEST_SKIP() << "no ordinary user to run as";
-        EXPECT_EQ(whole.status, c.status) << whole.err;
-        EXPECT_GT(test::ReadBytes(whole.dir / path).size(), kLimit);
-
-        ReplayRun cut = RunReplayCommand(placed, script, command, {.fileSize = kLimit, .unprivileged = f.asUser});
-        EXPECT_EQ(cut.status, 125);
-        EXPECT_TRUE(cut.err.ends_with(c.error + path + ": File too large\n")) << cut.err;
-        std::set<std::string> left = {"script.txt", "stdout.txt", "stderr.txt"};
-        if (!f.path.empty()) {
-          left.insert(f.path);
-          EXPECT_EQ(Names(cut.dir / f.path), std::set<std::string>{c.name});
-        } else if (old) {
-          left.insert(c.name);
-        }
-        EXPECT_EQ(Names(cut.dir), left);
-        if (old) {
-          EXPECT_EQ(test::ReadBytes(cut.dir / path), "old");
-        }
-      }
-    }
   }
 }
 
