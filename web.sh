@@ -33,16 +33,21 @@ echo "web page: build/web/orvex.html"
 
 # The same page as an app, for a static web server (over https, or from
 # localhost): a web app manifest with the icon of data/orvex.TPS, and a
-# service worker that keeps the files for use offline.
+# service worker that keeps the files for use offline. VERSION, a digest of
+# the build's files, names the worker's cache and stands in the page, which
+# tells by it that a newer build has taken over (page/app_worker.js).
 app=build/web/app
 web=src/backends/web
 rm -rf "$app"
 mkdir -p "$app"
-sed 's#^<title>ORVEX</title>$#&\n<link rel="manifest" href="manifest.webmanifest">#' build/web/orvex.html >"$app/index.html"
-grep -q 'rel="manifest"' "$app/index.html"
+sed 's#^<title>ORVEX</title>$#&\n<link rel="manifest" href="manifest.webmanifest">\n<meta name="orvex-version" content="@VERSION@">#' \
+  build/web/orvex.html >"$app/index.html.in"
+grep -q 'rel="manifest"' "$app/index.html.in"
 cp "$web/manifest.webmanifest" "$app/"
 icon 6 "$app" icon-192.png
 icon 16 "$app" icon-512.png
-version="$(cat "$app/index.html" "$app/manifest.webmanifest" "$app"/icon-*.png "$web/sw.js" | sha256sum | cut -c1-16)"
+version="$(cat "$app/index.html.in" "$app/manifest.webmanifest" "$app"/icon-*.png "$web/sw.js" | sha256sum | cut -c1-16)"
+sed "s/@VERSION@/$version/" "$app/index.html.in" >"$app/index.html"
+rm "$app/index.html.in"
 sed "s/@VERSION@/$version/" "$web/sw.js" >"$app/sw.js"
 echo "web app: $app/ (index.html, manifest.webmanifest, sw.js, icons)"

@@ -55,7 +55,10 @@ async function playCase(browser, kind, scriptFile, { args = [], placed = {}, pag
   return { driver, replayed, views };
 }
 
+// ORVEX_WEB_ONLY=REGEX runs only the tests whose names it matches.
+const only = process.env.ORVEX_WEB_ONLY ? new RegExp(process.env.ORVEX_WEB_ONLY) : null;
 async function timed(name, body) {
+  if (only && !only.test(name)) return;
   const start = Date.now();
   const before = failures;
   try {
@@ -891,21 +894,59 @@ await timed('chromium: Open folder makes a folder of the disk the program\'s: LO
   }
 });
 
-await timed('chromium: the app folder installs as an app, and a reload with the network off starts it', async () => {
-  const server = await serve(path.join(path.dirname(pagePath), 'app'));
+// The app's build, as web.sh stamps it in the page and its worker.
+const buildOf = (page) => page.evaluate(() => document.querySelector('meta[name="orvex-version"]').content);
+const onlyCache = (page, build) =>
+  page.waitForFunction(async (b) => (await caches.keys()).join() === 'orvex-' + b, { timeout: 30000 }, build);
+
+await timed('chromium: the app folder installs as an app, a new build comes at the next start or is offered, and a reload with the network off starts it', async () => {
+  // A copy of the app folder, rebuilt as web.sh would: each build's files
+  // carry its own version.
+  const dir = tempDir('app');
+  fs.cpSync(path.join(path.dirname(pagePath), 'app'), dir, { recursive: true });
+  const first = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8').match(/'orvex-([0-9a-f]{16})'/)[1];
+  const rebuild = (from, to) => {
+    for (const name of ['index.html', 'sw.js']) {
+      const file = path.join(dir, name);
+      fs.writeFileSync(file, fs.readFileSync(file, 'utf8').replaceAll(from, to));
+    }
+  };
+  const server = await serve(dir);
   const browser = await launch(puppeteer, 'chromium');
   try {
     const driver = await PageDriver.open(browser, server.origin + '/', 'chromium');
-    await driver.page.evaluate(() => navigator.serviceWorker.ready);
+    await driver.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+    check((await buildOf(driver.page)) === first, 'the page is the build of its folder');
     const cdp = await driver.page.createCDPSession();
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     check(same(installabilityErrors, []), `installable: ${JSON.stringify(installabilityErrors)}`);
     const manifest = await cdp.send('Page.getAppManifest');
     check(manifest.errors.length === 0, `the manifest: ${JSON.stringify(manifest.errors)}`);
+    // Rebuilt while the app is closed: its next start is the new build.
+    const second = first.split('').reverse().join('');
+    rebuild(first, second);
+    await driver.page.reload();
+    await driver.page.waitForFunction(() => typeof orvexPage !== 'undefined' && orvexPage.test.frames() > 0, { timeout: 30000 });
+    check((await buildOf(driver.page)) === second, 'the start after a rebuild is the new build');
+    await onlyCache(driver.page, second);
+    await sleep(200);
+    check(!(await driver.page.$eval('#note', (e) => e.textContent)).includes('newer build'), 'the newest build offers no other');
+    // Rebuilt while the app runs: the page offers the new build.
+    const third = second.replace(/^./, (c) => (c === '0' ? '1' : '0'));
+    rebuild(second, third);
+    await driver.page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+    await driver.page.waitForFunction(() => !document.getElementById('reload').hidden, { timeout: 30000 });
+    const note = await driver.page.$eval('#note', (e) => e.textContent);
+    check(note === 'A newer build of ORVEX is ready: reload the page to use it.', `the note: ${note}`);
+    await Promise.all([driver.page.waitForNavigation(), driver.page.click('#reload')]);
+    await driver.page.waitForFunction(() => typeof orvexPage !== 'undefined' && orvexPage.test.frames() > 0, { timeout: 30000 });
+    check((await buildOf(driver.page)) === third, 'Reload starts the new build');
+    await onlyCache(driver.page, third);
     await server.close();
     await driver.page.setOfflineMode(true);
     await driver.page.reload();
     await driver.page.waitForFunction(() => typeof orvexPage !== 'undefined' && orvexPage.test.frames() > 0, { timeout: 30000 });
+    check((await buildOf(driver.page)) === third, 'offline, the kept build starts');
     check(driver.errors.length === 0, `page errors ${driver.errors}`);
   } finally {
     await browser.close();

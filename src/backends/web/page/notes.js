@@ -2,17 +2,18 @@
 // below what holds for the page as a whole.
 import { $ } from './page.js';
 
-const notes = { standing: '', action: '' };
+// standing: what holds for the page, by topic (the start, a newer build).
+const notes = { standing: new Map(), action: '' };
 const showNotes = () => {
-  $('note').textContent = [notes.standing, notes.action].filter((t) => t).join('\n');
+  $('note').textContent = [...notes.standing.values(), notes.action].filter((t) => t).join('\n');
 };
 
 export function note(text) {
   notes.action = text;
   showNotes();
 }
-export function standing(text) {
-  notes.standing = text;
+export function standing(text, topic = 'start') {
+  notes.standing.set(topic, text);
   showNotes();
 }
 export const noteText = () => $('note').textContent;

@@ -1,6 +1,7 @@
 // The page around the program, bundled as one script by esbuild: this
 // module runs last, ahead of emscripten's script in the same element. It hands emscripten the page's part of the start and
 // the program's devices the functions they call on orvexPage.
+import { startAppWorker } from './app_worker.js';
 import './buttons.js';
 import { consoleClear, consoleEnded, consoleWrite } from './console.js';
 import { lockAndOpenFolder, readFolderBeforeStart } from './folder_lock.js';
@@ -42,10 +43,7 @@ Object.assign(page, {
 });
 window.orvexPage = page;
 
-// The page of the app folder (web.sh) names its manifest; its service
-// worker keeps the app's files for use offline. The single file has none.
-if (document.querySelector('link[rel="manifest"]') && navigator.serviceWorker && /^https?:$/.test(location.protocol))
-  navigator.serviceWorker.register('sw.js').catch((e) => console.warn('ORVEX will not start offline: ' + e));
+startAppWorker();
 
 window.addEventListener('beforeunload', (e) => {
   if (!page.unsaved) return;
