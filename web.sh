@@ -12,10 +12,11 @@ jobs="$(nproc)"
 cmake -S . -B build/web-host -DCMAKE_BUILD_TYPE=Release -DORVEX_DESKTOP=OFF -DORVEX_TESTS=OFF \
   -DORVEX_BENCH=OFF >/dev/null
 cmake --build build/web-host --target orvex-fontgen orvex-convert -j "$jobs"
-# The icon sprite enlarged SCALE times, colour 0 transparent, as DIR/NAME.
+# The icon sprite enlarged SCALE times, colour 0 transparent, as DIR/NAME;
+# an icon as it was is left alone, so that nothing made of it is made again.
 icon() {
   build/web-host/app/orvex-convert -t -s "$1" -o "$2" data/orvex.TPS
-  mv "$2/orvex.png" "$2/$3"
+  if cmp -s "$2/orvex.png" "$2/$3"; then rm "$2/orvex.png"; else mv "$2/orvex.png" "$2/$3"; fi
 }
 # The favicon, at 32 and 64 pixels.
 icons="$PWD/build/web-host/icons"
