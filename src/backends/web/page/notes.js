@@ -1,12 +1,21 @@
-// The note beside the list: what the page's latest action has to say,
-// below what holds for the page as a whole.
+// The panel's notes: what the page's latest action has to say, below what
+// holds for the page as a whole.
+import { panelChanged } from './layout.js';
 import { $ } from './page.js';
 
 // standing: what holds for the page, by topic (the start, a newer build).
 const notes = { standing: new Map(), action: '' };
-const showNotes = () => {
-  $('note').textContent = [...notes.standing.values(), notes.action].filter((t) => t).join('\n');
-};
+// A note may take the panel more room, or fold it: the panel is placed
+// again. Over a folded panel a note stays until it is closed.
+function showNotes() {
+  const text = [...notes.standing.values(), notes.action].filter((t) => t).join('\n');
+  if (text === $('note').textContent) return;
+  $('note').textContent = text;
+  $('notes').classList.toggle('empty', !text && $('reload').hidden);
+  $('notes').classList.remove('dismissed');
+  panelChanged();
+}
+$('dismiss').addEventListener('click', () => $('notes').classList.add('dismissed'));
 
 export function note(text) {
   notes.action = text;
