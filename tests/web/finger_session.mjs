@@ -153,6 +153,9 @@ export async function fingerSession({ browser, url, replay, tool, check }, viewp
     return ['key enter'];
   });
   check(!(await driver.page.evaluate(() => document.activeElement.id === 'typing')), 'the field lets the focus go after the prompt');
+  // The browser of the tests does not make the storage lasting.
+  const storage = await driver.page.$eval('#storage', (e) => e.textContent);
+  check(/may clear the sprites/.test(storage), `after the first SAVE, the note on the storage: ${JSON.stringify(storage)}`);
   await step('NEW', () => pointer.click([299, 153]));
   await step('the size picker, chosen where the finger lifts', () => pointer.chooseOnLift([150, 100], [120, 115]));
   // The list's sprite, then LOAD: the prompt offers its name.

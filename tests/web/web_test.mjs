@@ -682,6 +682,33 @@ await timed('chromium: with the browser\'s storage full, SAVE and Upload fail as
   }
 });
 
+await timed('chromium: the first upload asks the browser to keep its storage, and a refusal is a note', async () => {
+  const browser = await launch(puppeteer, 'chromium');
+  for (const granted of [false, true]) {
+    // A folder of its own, in storage of its own.
+    const context = await browser.createBrowserContext();
+    const driver = await PageDriver.open(context, pageUrl([]), 'chromium');
+    await driver.page.evaluate((answer) => {
+      window.asked = 0;
+      navigator.storage.persisted = async () => false;
+      navigator.storage.persist = async () => {
+        ++window.asked;
+        return answer;
+      };
+    }, granted);
+    await upload(driver, [['one.TPS', sprite(2, 2, 1)]]);
+    await upload(driver, [['two.TPS', sprite(2, 2, 2)]]);
+    const asked = await driver.page.evaluate(() => window.asked);
+    const said = await driver.page.$eval('#storage', (e) => e.textContent);
+    check(asked === 1, `${granted ? 'granted' : 'refused'}: asked ${asked} times`);
+    check(granted ? said === '' : said === 'The browser may clear the sprites here when it runs short of room: Download the ones to keep.',
+      `${granted ? 'granted' : 'refused'}: the note ${JSON.stringify(said)}`);
+    check((await driver.page.evaluate(() => orvexPage.test.note())) === '', 'the upload\'s own note is as it was');
+    await context.close();
+  }
+  await browser.close();
+});
+
 await timed('chromium: Upload replaces no sprite of the folder, and each note is of the latest action', async () => {
   const browser = await launch(puppeteer, 'chromium');
   const a = sprite(4, 4, 1), b = sprite(5, 3, 2), c = sprite(1, 1, 3);
@@ -835,6 +862,37 @@ await timed('chromium: Open folder makes a folder of the disk the program\'s: LO
   }
 });
 
+// The app's manifest and page carry an id, a maskable icon whose sprite
+// lies within the circle every mask keeps (the middle 80 %), screenshots
+// of the sizes they say, the theme's colour and a touch icon.
+async function checkAppIcons(page, dir, manifest) {
+  const opaque = (png) => !png.transparency || png.transparency.every((a) => a === 255);
+  check(manifest.id === './', `the manifest's id: ${manifest.id}`);
+  const maskable = manifest.icons.find((i) => i.purpose === 'maskable');
+  if (check(maskable, 'the manifest names a maskable icon')) {
+    const icon = readPng(tool, path.join(dir, maskable.src));
+    let outside = 0;
+    for (let y = 0; y < icon.height; ++y)
+      for (let x = 0; x < icon.width; ++x)
+        if (icon.indices[y * icon.width + x] && Math.hypot(x + 0.5 - icon.width / 2, y + 0.5 - icon.height / 2) > 0.4 * icon.width) ++outside;
+    check(maskable.sizes === `${icon.width}x${icon.height}` && opaque(icon), `the maskable icon is ${icon.width} x ${icon.height}, opaque`);
+    check(outside === 0, `${outside} pixels of the maskable icon's sprite lie outside its safe circle`);
+  }
+  const forms = (manifest.screenshots || []).map((shot) => {
+    const png = readPng(tool, path.join(dir, shot.src));
+    check(shot.sizes === `${png.width}x${png.height}`, `the screenshot ${shot.src} is ${png.width} x ${png.height}, not ${shot.sizes}`);
+    return shot.form_factor;
+  });
+  check(same(forms.sort(), ['narrow', 'wide']), `the screenshots: ${forms}`);
+  const head = await page.evaluate(() => ({
+    theme: document.querySelector('meta[name="theme-color"]')?.content,
+    touch: document.querySelector('link[rel="apple-touch-icon"]')?.href,
+  }));
+  check(head.theme === manifest.theme_color, `the page's theme colour: ${head.theme}`);
+  const touch = head.touch && readPng(tool, Buffer.from(await (await fetch(head.touch)).arrayBuffer()));
+  check(touch && touch.width === 180 && touch.height === 180 && opaque(touch), 'the touch icon is 180 x 180, opaque');
+}
+
 // The app's build, as web.sh stamps it in the page and its worker.
 const buildOf = (page) => page.evaluate(() => document.querySelector('meta[name="orvex-version"]').content);
 const onlyCache = (page, build) =>
@@ -863,6 +921,7 @@ await timed('chromium: the app folder installs as an app, a new build comes at t
     check(same(installabilityErrors, []), `installable: ${JSON.stringify(installabilityErrors)}`);
     const manifest = await cdp.send('Page.getAppManifest');
     check(manifest.errors.length === 0, `the manifest: ${JSON.stringify(manifest.errors)}`);
+    await checkAppIcons(driver.page, dir, JSON.parse(manifest.data));
     // Rebuilt while the app is closed: its next start is the new build.
     const second = first.split('').reverse().join('');
     rebuild(first, second);
