@@ -100,7 +100,10 @@ function placePanel() {
       : largestBox43(devicePixels(width, ratio), devicePixels(height - rail, ratio));
     const spare = Math.floor(((across ? width * ratio - picture.w : height * ratio - picture.h) / ratio) * 64) / 64;
     side.style[across ? 'width' : 'height'] = spare + 'px';
+    // The notes stand in the rail where they fit there, else over the
+    // picture.
     body.classList.toggle('roomy', spare >= styleLength('--roomy'));
+    if (side.scrollHeight > side.clientHeight + 1 || side.scrollWidth > side.clientWidth + 1) body.classList.remove('roomy');
   }
   if (place !== 'folded') showSheet(false);
 }
