@@ -18,11 +18,20 @@ icon() {
   build/web-host/app/orvex-convert -t -s "$1" -o "$2" data/orvex.TPS
   if cmp -s "$2/orvex.png" "$2/$3"; then rm "$2/orvex.png"; else mv "$2/orvex.png" "$2/$3"; fi
 }
-# The favicon, at 32 and 64 pixels.
+# The icon enlarged SCALE times and centred on a square of SIZE pixels of
+# colour 0, as DIR/NAME: for a ground of the system's own, or its shape.
+square_icon() {
+  square="$(mktemp -d)"
+  build/web-host/app/orvex-convert -s "$1" -o "$square" data/orvex.TPS
+  node src/backends/web/square_icon.mjs "$square/orvex.png" "$2" "$3/$4"
+  rm -r "$square"
+}
+# The favicon, at 32 and 64 pixels, and the touch icon.
 icons="$PWD/build/web-host/icons"
 mkdir -p "$icons"
 icon 1 "$icons" 32x32.png
 icon 2 "$icons" 64x64.png
+square_icon 5 180 "$icons" touch-icon.png
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 cmake -S . -B build/web-wasm -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
@@ -44,10 +53,19 @@ mkdir -p "$app"
 sed 's#^<title>ORVEX</title>$#&\n<link rel="manifest" href="manifest.webmanifest">\n<meta name="orvex-version" content="@VERSION@">#' \
   build/web/orvex.html >"$app/index.html.in"
 grep -q 'rel="manifest"' "$app/index.html.in"
-cp "$web/manifest.webmanifest" "$app/"
 icon 6 "$app" icon-192.png
 icon 16 "$app" icon-512.png
-version="$(cat "$app/index.html.in" "$app/manifest.webmanifest" "$app"/icon-*.png "$web/sw.js" | sha256sum | cut -c1-16)"
+square_icon 9 512 "$app" icon-maskable-512.png
+# The README's pictures of the page (tests/web/readme_shot.mjs) are the
+# screenshots of the install dialog; the manifest names their sizes.
+cp docs/web.png "$app/screenshot-wide.png"
+cp docs/web-phone.png "$app/screenshot-narrow.png"
+png_size() {
+  od -An -tu1 -j16 -N8 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'
+}
+sed -e "s/@WIDE@/$(png_size "$app/screenshot-wide.png")/" -e "s/@NARROW@/$(png_size "$app/screenshot-narrow.png")/" \
+  "$web/manifest.webmanifest" >"$app/manifest.webmanifest"
+version="$(cat "$app/index.html.in" "$app/manifest.webmanifest" "$app"/*.png "$web/sw.js" | sha256sum | cut -c1-16)"
 sed "s/@VERSION@/$version/" "$app/index.html.in" >"$app/index.html"
 rm "$app/index.html.in"
 sed "s/@VERSION@/$version/" "$web/sw.js" >"$app/sw.js"

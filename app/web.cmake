@@ -15,7 +15,7 @@ target_link_options(orvex-web PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sENVIRONMENT=web
   -lidbfs.js)
-# The page: the shell, the favicon (the icon sprite as a native build's
+# The page: the shell, the favicon and touch icon (the icon sprite as a native build's
 # orvex-convert made it, ORVEX_ICON_DIR, web.sh; without it, none), the
 # page's script (page/*.js, bundled by esbuild), the program's script and
 # its wasm.
@@ -33,7 +33,7 @@ add_custom_command(
   VERBATIM)
 set(_orvex_icon_pngs)
 if(ORVEX_ICON_DIR)
-  file(GLOB _orvex_icon_pngs ${ORVEX_ICON_DIR}/*x*.png)
+  file(GLOB _orvex_icon_pngs ${ORVEX_ICON_DIR}/*.png)
 endif()
 add_custom_command(
   OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/orvex.html

@@ -2,8 +2,8 @@
 // page that draws a 320 x 200 picture on a canvas at each pointer move: its
 // size, the time to the first title pixels, the CPU it takes and the frames
 // it presents idle and while the pointer moves, the time from a pointer move
-// to the frame that shows it, and the speed of the program in wasm against
-// native.
+// to the frame that shows it, the same for a finger's motion on a touch
+// screen, and the speed of the program in wasm against native.
 //
 // node web_bench.mjs PUPPETEER_DIR PAGE ORVEX_REPLAY
 import { execFileSync } from 'node:child_process';
@@ -94,12 +94,48 @@ async function moveToFrame(page, box) {
   return median(delays).toFixed(1) + ' ms';
 }
 
+// The time from a finger's motion on a touch screen (its pointer event's
+// time stamp) to the first frame drawn after it, median of 30 motions of 6
+// CSS px 100 ms apart, the finger down all along (beyond the page's slop
+// before the first): on ORVEX the pointer goes as a touchpad's.
+async function touchToFrame(page, box) {
+  const cdp = await page.createCDPSession();
+  await page.evaluate(() => {
+    window.moves = [];
+    window.addEventListener('pointermove', (e) => window.moves.push(e.timeStamp), { capture: true });
+  });
+  const at = (i) => ({ x: box.left + box.width * 0.3 + 6 * i, y: box.top + box.height * 0.5 });
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  await touch('touchStart', [at(0)]);
+  await touch('touchMove', [at(3)]);
+  await sleep(200);
+  const delays = [];
+  for (let i = 0; i < 30; ++i) {
+    const seen = await page.evaluate(() => window.moves.length);
+    await touch('touchMove', [at(4 + i)]);
+    const delay = await page.waitForFunction(
+      (n) => {
+        const frameAt = typeof orvexPage === 'undefined' ? window.frameAt : orvexPage.frameAt;
+        return window.moves.length > n && frameAt >= window.moves.at(-1) && [frameAt - window.moves.at(-1)];
+      },
+      { polling: 'raf' },
+      seen,
+    );
+    delays.push((await delay.jsonValue())[0]);
+    await sleep(100);
+  }
+  await touch('touchEnd', []);
+  await cdp.detach();
+  return median(delays).toFixed(1) + ' ms';
+}
+
 // The trivial page: a 320 x 200 canvas shown at 960 x 600, drawn anew with
-// putImageData at load and at each pointer move.
+// putImageData at load and at each pointer move (a finger's too: the
+// browser neither scrolls nor zooms under it).
 const trivialUrl =
   'data:text/html,' +
   encodeURIComponent(`<!doctype html><body style="margin:0;background:#000">
-<canvas id="c" width="320" height="200" style="width:960px;height:600px"></canvas><script>
+<canvas id="c" width="320" height="200" style="width:960px;height:600px;touch-action:none"></canvas><script>
 const c = document.getElementById('c').getContext('2d'), image = c.createImageData(320, 200);
 window.trivialFrames = 0;
 function draw(v) {
@@ -160,6 +196,24 @@ for (const [name, times] of Object.entries(starts))
   console.log('ORVEX: idle, the workspace:', await measure(browser, driver.page, 5));
   console.log('ORVEX: pointer moving over the workspace, 100 moves/s:', await measure(browser, driver.page, 5, circle(driver.page, driver.box)));
   console.log('ORVEX: pointer move to its frame:', await moveToFrame(driver.page, driver.box));
+  await driver.page.close();
+}
+{
+  // On a touch screen of the same size.
+  const touchScreen = { width: 900, height: 520, hasTouch: true };
+  const trivial = await browser.newPage();
+  await trivial.setViewport(touchScreen);
+  await trivial.goto(trivialUrl);
+  await sleep(1000);
+  console.log('trivial page: finger motion to its frame:', await touchToFrame(trivial, { left: 0, top: 0, width: 640, height: 480 }));
+  await trivial.close();
+  const driver = await PageDriver.open(browser, url, 'chromium', touchScreen);
+  await driver.page.waitForFunction(() => orvexPage.frames > 0);
+  await driver.move(160, 175);
+  await driver.button(true, 'left');
+  await driver.button(false, 'left');
+  await sleep(1500);
+  console.log('ORVEX: finger motion to the frame that shows the pointer moved:', await touchToFrame(driver.page, driver.box));
   await driver.page.close();
 }
 {

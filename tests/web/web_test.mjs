@@ -8,7 +8,9 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { DesktopSession, desktopMissing } from './desktop.mjs';
+import { fingerSession } from './finger_session.mjs';
 import { PageDriver, launch } from './page_driver.mjs';
+import { panelOnScreen, panelScreens } from './panel_fit.mjs';
 import { pngCases } from './pngs.mjs';
 import { differentPixels, runReplay, tempDir } from './replay.mjs';
 import { serve } from './serve.mjs';
@@ -270,77 +272,6 @@ async function strokeCases(browser, kind) {
   }
 }
 
-// By finger, on the live clock: a tap is a click, a finger aims at the size
-// picker before it rests and chooses, a finger that rests and drags paints,
-// a second finger does nothing. Each step is [finger actions, the same in a
-// script of orvex-replay].
-const touchPath = (from, to, steps) =>
-  Array.from({ length: steps + 1 }, (_, i) => [Math.round(from[0] + ((to[0] - from[0]) * i) / steps), Math.round(from[1] + ((to[1] - from[1]) * i) / steps)]);
-const touchSteps = [
-  ['tap', [160, 175], 700],
-  ['tap', [299, 153], 900],
-  // Lands on 30 x 20, aims at 20 x 10, rests there.
-  ['aim', touchPath([120, 115], [90, 85], 6), 600],
-  ['tap', [100, 23], 600],
-  ['tap', [20, 45], 600],
-  ['drag', touchPath([30, 60], [150, 100], 30), 500],
-  // A second finger moves while the first rests.
-  ['two', touchPath([200, 60], [200, 180], 20), 500],
-  ['tap', [180, 170], 700],
-];
-function touchScript() {
-  const lines = ['wait 10'];
-  for (const [kind, at, ms] of touchSteps) {
-    if (kind === 'tap') lines.push(`click ${at[0]} ${at[1]}`);
-    else if (kind === 'aim') lines.push(`move ${at.at(-1)[0]} ${at.at(-1)[1]}`, 'wait 300', 'press left', 'wait 50', 'release left');
-    else if (kind === 'drag') lines.push(`move ${at[0][0]} ${at[0][1]}`, 'wait 300', 'press left', ...at.slice(1).map((p) => `wait 10\nmove ${p[0]} ${p[1]}`), 'release left');
-    else lines.push('move 40 150', 'wait 300', 'press left', 'wait 300', 'release left');
-    lines.push(`wait ${ms}`);
-  }
-  return lines.join('\n') + '\nview touch.png\n';
-}
-async function playTouch(driver) {
-  const cdp = await driver.page.createCDPSession();
-  const client = ([x, y], id = 0) => ({
-    x: driver.box.left + ((x - 0.5) * driver.box.width) / 320,
-    y: driver.box.top + ((y - 0.5) * driver.box.height) / 200,
-    id,
-  });
-  const send = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
-  for (const [kind, at, ms] of touchSteps) {
-    if (kind === 'tap') {
-      await send('touchStart', [client(at)]);
-      await send('touchEnd', []);
-    } else if (kind === 'aim') {
-      await send('touchStart', [client(at[0])]);
-      for (const p of at.slice(1)) await send('touchMove', [client(p)]);
-      await sleep(600);
-      await send('touchEnd', []);
-    } else if (kind === 'drag') {
-      await send('touchStart', [client(at[0])]);
-      await sleep(600);
-      for (const p of at.slice(1)) {
-        await send('touchMove', [client(p)]);
-        await sleep(10);
-      }
-      await send('touchEnd', []);
-    } else {
-      const first = client([40, 150]);
-      await send('touchStart', [first]);
-      await sleep(600);
-      await send('touchStart', [first, client(at[0], 1)]);
-      for (const p of at.slice(1)) {
-        await send('touchMove', [first, client(p, 1)]);
-        await sleep(10);
-      }
-      await send('touchEnd', [first]);
-      await send('touchEnd', []);
-    }
-    await sleep(ms);
-  }
-  await cdp.detach();
-}
-
 const scripts = (names) => names.map((n) => path.join(here, 'scripts', n + '.txt'));
 const docs = [path.join(root, 'docs/title.txt'), path.join(root, 'docs/workspace.txt')];
 const tools = scripts(['draw', 'line', 'rect', 'fill', 'circle', 'flip']);
@@ -412,23 +343,33 @@ const started = Date.now();
     }
   });
   await strokeCases(browser, 'chromium');
-  for (const viewport of screens.filter((v) => v.hasTouch && v.width < v.height)) {
-    await timed(`chromium: by finger on a screen of ${viewport.width} x ${viewport.height}, as orvex-replay clicks and drags`, async () => {
-      const replayed = runReplay(replay, touchScript());
-      const shot = readPng(tool, path.join(replayed.dir, 'touch.png'));
-      const driver = await PageDriver.open(browser, pathToFileURL(pagePath).href + '?-s', 'chromium', viewport);
-      await driver.page.waitForFunction(() => orvexPage.test.frames() > 0);
-      await playTouch(driver);
-      await driver.page.waitForFunction(() => orvexPage.queue.length === 0);
-      await sleep(300);
-      const rgba = Buffer.from(await driver.page.evaluate(() => orvexPage.test.picture()), 'base64');
-      const differ = differentPixels(rgba, shot);
-      check(differ === 0, `the picture after the fingers: ${differ} pixels differ`);
-      check((await driver.page.evaluate(() => visualViewport.scale)) === 1, 'the page is not zoomed');
-      check(driver.errors.length === 0, `page errors ${driver.errors}`);
-      await driver.page.close();
+  // By finger alone, on a phone upright and across and on a tablet, the
+  // pointer as a touchpad's; on the tablet also under the finger.
+  for (const [viewport, touchpad] of [
+    [{ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true }, true],
+    [{ width: 844, height: 390, deviceScaleFactor: 3, hasTouch: true, isMobile: true }, true],
+    [{ width: 820, height: 1180, deviceScaleFactor: 2, hasTouch: true, isMobile: true }, true],
+    [{ width: 820, height: 1180, deviceScaleFactor: 2, hasTouch: true, isMobile: true }, false],
+  ]) {
+    const how = touchpad ? 'a touchpad pointer' : 'the pointer under the finger';
+    await timed(`chromium: a whole session by finger on a screen of ${viewport.width} x ${viewport.height}, ${how}, as orvex-replay clicks`, async () => {
+      const context = await browser.createBrowserContext();
+      try {
+        await fingerSession({ browser: context, url: pathToFileURL(pagePath).href + '?-s', replay, tool, check }, viewport, touchpad);
+      } finally {
+        await context.close();
+      }
     });
   }
+  await timed('chromium: the panel on 18 screens from 320 x 480 to 3840 x 2160: every control on the screen, large enough for fingers', async () => {
+    // Three sprites and a file that is none, for a note.
+    const files = [['a.TPS', 2], ['b.TPS', 3], ['c.TPS', 4]].map(([name, n]) => [name, Buffer.from([n, 0, n, 0, ...Array(n * n).fill(n)])]);
+    files.push(['bad.tps', Buffer.from([61, 0, 1, 0])]);
+    for (const viewport of panelScreens) {
+      const least = await panelOnScreen(browser, pathToFileURL(pagePath).href, viewport, (driver) => upload(driver, files), check);
+      console.log(`     ${viewport.width} x ${viewport.height}${viewport.hasTouch ? ' (touch)' : ''}: the smallest control ${least.toFixed(1)} CSS px`);
+    }
+  });
   await timed('chromium: on the live clock, GO opens the workspace as orvex-replay shows it', async () => {
     const replayed = runReplay(replay, 'wait 20\nclick 160 175\nwait 1000\nview live.png\n');
     const shot = readPng(tool, path.join(replayed.dir, 'live.png'));
@@ -741,6 +682,33 @@ await timed('chromium: with the browser\'s storage full, SAVE and Upload fail as
   }
 });
 
+await timed('chromium: the first upload asks the browser to keep its storage, and a refusal is a note', async () => {
+  const browser = await launch(puppeteer, 'chromium');
+  for (const granted of [false, true]) {
+    // A folder of its own, in storage of its own.
+    const context = await browser.createBrowserContext();
+    const driver = await PageDriver.open(context, pageUrl([]), 'chromium');
+    await driver.page.evaluate((answer) => {
+      window.asked = 0;
+      navigator.storage.persisted = async () => false;
+      navigator.storage.persist = async () => {
+        ++window.asked;
+        return answer;
+      };
+    }, granted);
+    await upload(driver, [['one.TPS', sprite(2, 2, 1)]]);
+    await upload(driver, [['two.TPS', sprite(2, 2, 2)]]);
+    const asked = await driver.page.evaluate(() => window.asked);
+    const said = await driver.page.$eval('#storage', (e) => e.textContent);
+    check(asked === 1, `${granted ? 'granted' : 'refused'}: asked ${asked} times`);
+    check(granted ? said === '' : said === 'The browser may clear the sprites here when it runs short of room: Download the ones to keep.',
+      `${granted ? 'granted' : 'refused'}: the note ${JSON.stringify(said)}`);
+    check((await driver.page.evaluate(() => orvexPage.test.note())) === '', 'the upload\'s own note is as it was');
+    await context.close();
+  }
+  await browser.close();
+});
+
 await timed('chromium: Upload replaces no sprite of the folder, and each note is of the latest action', async () => {
   const browser = await launch(puppeteer, 'chromium');
   const a = sprite(4, 4, 1), b = sprite(5, 3, 2), c = sprite(1, 1, 3);
@@ -894,6 +862,37 @@ await timed('chromium: Open folder makes a folder of the disk the program\'s: LO
   }
 });
 
+// The app's manifest and page carry an id, a maskable icon whose sprite
+// lies within the circle every mask keeps (the middle 80 %), screenshots
+// of the sizes they say, the theme's colour and a touch icon.
+async function checkAppIcons(page, dir, manifest) {
+  const opaque = (png) => !png.transparency || png.transparency.every((a) => a === 255);
+  check(manifest.id === './', `the manifest's id: ${manifest.id}`);
+  const maskable = manifest.icons.find((i) => i.purpose === 'maskable');
+  if (check(maskable, 'the manifest names a maskable icon')) {
+    const icon = readPng(tool, path.join(dir, maskable.src));
+    let outside = 0;
+    for (let y = 0; y < icon.height; ++y)
+      for (let x = 0; x < icon.width; ++x)
+        if (icon.indices[y * icon.width + x] && Math.hypot(x + 0.5 - icon.width / 2, y + 0.5 - icon.height / 2) > 0.4 * icon.width) ++outside;
+    check(maskable.sizes === `${icon.width}x${icon.height}` && opaque(icon), `the maskable icon is ${icon.width} x ${icon.height}, opaque`);
+    check(outside === 0, `${outside} pixels of the maskable icon's sprite lie outside its safe circle`);
+  }
+  const forms = (manifest.screenshots || []).map((shot) => {
+    const png = readPng(tool, path.join(dir, shot.src));
+    check(shot.sizes === `${png.width}x${png.height}`, `the screenshot ${shot.src} is ${png.width} x ${png.height}, not ${shot.sizes}`);
+    return shot.form_factor;
+  });
+  check(same(forms.sort(), ['narrow', 'wide']), `the screenshots: ${forms}`);
+  const head = await page.evaluate(() => ({
+    theme: document.querySelector('meta[name="theme-color"]')?.content,
+    touch: document.querySelector('link[rel="apple-touch-icon"]')?.href,
+  }));
+  check(head.theme === manifest.theme_color, `the page's theme colour: ${head.theme}`);
+  const touch = head.touch && readPng(tool, Buffer.from(await (await fetch(head.touch)).arrayBuffer()));
+  check(touch && touch.width === 180 && touch.height === 180 && opaque(touch), 'the touch icon is 180 x 180, opaque');
+}
+
 // The app's build, as web.sh stamps it in the page and its worker.
 const buildOf = (page) => page.evaluate(() => document.querySelector('meta[name="orvex-version"]').content);
 const onlyCache = (page, build) =>
@@ -922,6 +921,7 @@ await timed('chromium: the app folder installs as an app, a new build comes at t
     check(same(installabilityErrors, []), `installable: ${JSON.stringify(installabilityErrors)}`);
     const manifest = await cdp.send('Page.getAppManifest');
     check(manifest.errors.length === 0, `the manifest: ${JSON.stringify(manifest.errors)}`);
+    await checkAppIcons(driver.page, dir, JSON.parse(manifest.data));
     // Rebuilt while the app is closed: its next start is the new build.
     const second = first.split('').reverse().join('');
     rebuild(first, second);

@@ -43,6 +43,7 @@ void LiveWebDevices::WaitForInput(Machine& m, double ms, bool fresh) {
   // The picture as it stands goes to the next frame before the wait.
   if (PictureChanged(m)) PresentFrame(m);
   TellPageWhatIsUnsaved(m);
+  TellPageWhereThePointerIs(m);
   witness().Idle();
   orvex_wait_for_input(ms, fresh ? 1 : 0);
   InputMayHaveCome();

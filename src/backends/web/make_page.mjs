@@ -7,7 +7,7 @@
 //
 // node make_page.mjs SHELL PAGE SCRIPT WASM OUT [ICON_DIR]
 //   PAGE is the bundled page/start.js; ICON_DIR holds the icon as
-//   NNxNN.png; without it, no favicon.
+//   NNxNN.png (the favicons) and touch-icon.png; without it, no icons.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -24,14 +24,15 @@ function fill(text, mark, value) {
   return text.slice(0, at) + value + text.slice(at + mark.length);
 }
 
+const dataUrl = (name) => 'data:image/png;base64,' + fs.readFileSync(path.join(iconDir, name)).toString('base64');
 const icons = iconDir
   ? fs
       .readdirSync(iconDir)
-      .filter((name) => /^\d+x\d+\.png$/.test(name))
       .sort()
       .map((name) => {
-        const data = fs.readFileSync(path.join(iconDir, name)).toString('base64');
-        return `<link rel="icon" type="image/png" sizes="${name.slice(0, -4)}" href="data:image/png;base64,${data}">\n`;
+        if (/^\d+x\d+\.png$/.test(name)) return `<link rel="icon" type="image/png" sizes="${name.slice(0, -4)}" href="${dataUrl(name)}">\n`;
+        if (name === 'touch-icon.png') return `<link rel="apple-touch-icon" href="${dataUrl(name)}">\n`;
+        return '';
       })
       .join('')
   : '';

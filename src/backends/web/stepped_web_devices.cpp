@@ -17,6 +17,7 @@ namespace orvex {
 
 void SteppedWebDevices::StopForDriver(Machine& m, double now) {
   TellPageWhatIsUnsaved(m);
+  TellPageWhereThePointerIs(m);
   witness().Idle();
   orvex_stop_for_driver(now);
   InputMayHaveCome();

@@ -5,7 +5,7 @@
 // whenever it answers within a few seconds, so that the first start after
 // a rebuild is the new build's; without the network, the kept copy.
 const version = 'orvex-@VERSION@';
-const files = ['./', 'index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+const files = ['./', 'index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
 const serverWaitMs = 3000;
 
 self.addEventListener('install', (e) => {

@@ -7,6 +7,7 @@
 
 #include "machine/cp437.h"
 #include "machine/machine.h"
+#include "machine/mouse_driver.h"
 #include "machine/palette.h"
 
 // The page's side of the devices (page/*.js, orvexPage: start.js).
@@ -35,6 +36,9 @@ EM_JS(void, orvex_console_write, (const char* text, int length), {
 });
 EM_JS(void, orvex_console_clear, (), { orvexPage.consoleClear(); });
 EM_JS(void, orvex_keys_wanted, (int on), { orvexPage.keysWanted(!!on); });
+EM_JS(void, orvex_pointer_at, (int x, int y, int left, int top, int right, int bottom), {
+  orvexPage.pointerAt(x, y, left, top, right, bottom);
+});
 // clang-format on
 
 namespace orvex {
@@ -42,7 +46,7 @@ namespace orvex {
 namespace {
 
 // The page's input queue: what page/input_queue.js puts in it.
-enum Input { kNone, kMove, kButtons, kCode, kExtended, kBreak, kText, kShow };
+enum Input { kNone, kMove, kButtons, kCode, kExtended, kBreak, kText, kShow, kMoveBy };
 
 }  // namespace
 
@@ -59,15 +63,24 @@ bool WebDevices::FeedQueuedInput(Machine& m, FeedLimit limit) {
   bool changed = false;
   int a = 0, b = 0;
   for (int kind;;) {
-    if (limit == FeedLimit::kChangeOrMotion && orvex_peek_input() == kMove) {
-      inputMayBeQueued_ = true;
-      return changed;
+    if (limit == FeedLimit::kChangeOrMotion) {
+      int next = orvex_peek_input();
+      if (next == kMove || next == kMoveBy) {
+        inputMayBeQueued_ = true;
+        return changed;
+      }
     }
     if ((kind = orvex_next_input(&a, &b)) == kNone) break;
     switch (kind) {
-      case kMove: {
+      case kMove:
+      case kMoveBy: {
         int x = m.mouse.x, y = m.mouse.y;
-        MouseDeviceMoveTo(m.mouse, 2 * a + 1, b);
+        // By a motion (a touchpad's) from where the program's pointer is,
+        // which the program may have moved since the page last looked.
+        if (kind == kMoveBy)
+          MouseDeviceMoveTo(m.mouse, 2 * (PointerColumn(m.mouse) + a) + 1, PointerRow(m.mouse) + b);
+        else
+          MouseDeviceMoveTo(m.mouse, 2 * a + 1, b);
         if (m.mouse.x == x && m.mouse.y == y) break;
         changed = true;
         // Each position the page saw is one the program reads: a stroke
@@ -136,6 +149,14 @@ void WebDevices::TellPageWhatIsUnsaved(Machine& m) {
     openFileShown_ = open;
     orvex_mark_open_file(open.c_str());
   }
+}
+
+void WebDevices::TellPageWhereThePointerIs(Machine& m) {
+  const MouseDriver& d = m.mouse;
+  PointerTold now{PointerColumn(d), PointerRow(d), d.minX / 2, d.minY, d.maxX / 2, d.maxY};
+  if (now == pointerShown_) return;
+  pointerShown_ = now;
+  orvex_pointer_at(now.x, now.y, now.left, now.top, now.right, now.bottom);
 }
 
 void WebDevices::ShowPicture(Machine& m, bool immediate) {

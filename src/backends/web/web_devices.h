@@ -56,6 +56,11 @@ class WebDevices : public Devices {
   // file in its list. Called before each hand-over to the browser, the only
   // time the page can look.
   void TellPageWhatIsUnsaved(Machine& m);
+  // Tells the page where the program's pointer is and the screen pixels it
+  // is kept to, where they changed: a finger chooses rather than drags
+  // where the program keeps the pointer to a choice (page/touch.js). Called
+  // where TellPageWhatIsUnsaved is.
+  void TellPageWhereThePointerIs(Machine& m);
   // The picture as it stands, drawn at the display's next frame or, when
   // `immediate`, at once.
   void ShowPicture(Machine& m, bool immediate);
@@ -76,6 +81,12 @@ class WebDevices : public Devices {
   bool keysWanted_ = false;
   ScreenImage image_{};
   bool unsavedShown_ = false;
+  // The pointer's pixel and its bounds, as the page was last told them.
+  struct PointerTold {
+    int x, y, left, top, right, bottom;
+    bool operator==(const PointerTold&) const = default;
+  };
+  PointerTold pointerShown_{-1, -1, -1, -1, -1, -1};
   std::string openFileShown_;
   DevicesWitness nobody_;
   DevicesWitness* witness_ = &nobody_;

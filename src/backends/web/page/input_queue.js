@@ -5,7 +5,7 @@ import { page } from './page.js';
 
 // The kinds of input the page queues, as web_devices.cpp's Input numbers
 // them: [kind, a, b].
-export const Input = { move: 1, buttons: 2, code: 3, break: 5, text: 6, show: 7 };
+export const Input = { move: 1, buttons: 2, code: 3, break: 5, text: 6, show: 7, moveBy: 8 };
 
 let wake = null;
 export function queueInput(event) {
@@ -13,6 +13,9 @@ export function queueInput(event) {
   page.queue.push(event);
   if (wake) wake();
 }
+
+// The program waits for input (or for its time to pass).
+export const programWaits = () => wake !== null;
 
 // Resolves at the next input, or after `ms` when it is not negative; at
 // once when input is queued, unless only `fresh` input counts.

@@ -5,11 +5,15 @@ import { fullScreen } from './full_screen.js';
 import { Input, queueInput } from './input_queue.js';
 import { page } from './page.js';
 import { startAudio } from './speaker.js';
+import { padForPrompt } from './pad.js';
+import { promptReads } from './typing.js';
 
 let prompting = false;
 // The program's devices say when the prompt reads the keys (web_devices.cpp).
 export function keysWanted(on) {
   prompting = on;
+  promptReads(on);
+  padForPrompt(on);
 }
 // Ctrl letters the prompt acts on: clear (A), recall (D, F), backspace
 // (H, S), enter (M).
@@ -37,9 +41,11 @@ function keyAction(e) {
   if (text.length === 1) return [Input.text, text[0].codePointAt(0), 0];
   return null;
 }
-// Keys typed into a field of the page's own stay there.
+// Keys typed into a field of the page's own stay there; the prompt's own
+// field (typing.js) is the picture's.
 const isTextField = (target) =>
-  target instanceof HTMLTextAreaElement || (target instanceof HTMLInputElement && target.type !== 'file') ||
+  target instanceof HTMLTextAreaElement ||
+  (target instanceof HTMLInputElement && target.type !== 'file' && target.id !== 'typing') ||
   (target instanceof HTMLElement && target.isContentEditable);
 // While the prompt waits, its keys are its own whatever has the focus
 // beside the picture (the list, a button).

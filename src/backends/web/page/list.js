@@ -2,6 +2,7 @@
 // marked "open", and the sprite chosen in it.
 import { inTurn } from './changes.js';
 import { folder, pathOf, sprites } from './folder.js';
+import { panelChanged } from './layout.js';
 import { note } from './notes.js';
 import { page, $ } from './page.js';
 
@@ -11,18 +12,24 @@ export function markOpenFile(name) {
   refreshList();
 }
 
+// The list is as tall as its sprites where the panel has room (layout.js);
+// an empty one is a line that says so.
 export function refreshList() {
   const list = $('files');
   const chosen = list.value;
+  const names = sprites();
   list.textContent = '';
-  for (const name of sprites()) {
+  for (const name of names) {
     const option = document.createElement('option');
     option.textContent = name === folder.openFile ? name + '  \u25c2 open' : name;
     option.value = name;
     list.appendChild(option);
   }
-  if (sprites().includes(chosen)) list.value = chosen;
+  if (names.includes(chosen)) list.value = chosen;
   else if (list.options.length) list.selectedIndex = 0;
+  list.hidden = !names.length;
+  $('empty').hidden = !!names.length;
+  panelChanged();
 }
 
 // Frees the folder for another tab, after the changes still to come.

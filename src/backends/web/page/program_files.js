@@ -4,6 +4,7 @@ import { inTurn, storeFolder, whyNotKept } from './changes.js';
 import { folder, pathOf } from './folder.js';
 import { refreshList } from './list.js';
 import { note } from './notes.js';
+import { askForLastingStorage } from './persist.js';
 import { storeFull } from './store.js';
 
 // Files the program writes before they take a sprite's name:
@@ -30,6 +31,7 @@ export function syncFile(fd) {
   if (!inFolder) return Promise.resolve(0);
   return inTurn(async () => {
     const saving = FS.readdir(folder.path).some((n) => writing.test(n));
+    if (saving) askForLastingStorage();
     const err = await storeFolder();
     refreshList();
     if (!err) {

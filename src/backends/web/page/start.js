@@ -14,10 +14,12 @@ import './open_folder.js';
 import { page } from './page.js';
 import { present, setGraphicsMode, setPalette } from './picture.js';
 import './pointer.js';
+import { pointerAt } from './program_pointer.js';
 import { syncFile } from './program_files.js';
 import { sound } from './speaker.js';
 import { endForDriver, stopForDriver } from './stepped_clock.js';
 import { testHooks } from './test_hooks.js';
+import './touch_screen.js';
 import './uploads.js';
 import { instantiateWasm } from './wasm.js';
 
@@ -34,7 +36,7 @@ function ended(code) {
 Object.assign(page, {
   // web_devices.cpp
   present, setPalette, setGraphicsMode, consoleWrite, consoleClear, markOpenFile, sound, keysWanted, waitForInput,
-  stopForDriver,
+  stopForDriver, pointerAt,
   // web_sync.cpp
   syncFile,
   // orvex_web.cpp

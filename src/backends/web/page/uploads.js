@@ -6,6 +6,7 @@ import { inTurn, storeFolder, whyNotKept } from './changes.js';
 import { exists, pathOf } from './folder.js';
 import { folderStillOurs, refreshList } from './list.js';
 import { note } from './notes.js';
+import { askForLastingStorage } from './persist.js';
 import { $ } from './page.js';
 import { pngSprite } from './png_import.js';
 import { largestSprite, nameAllowed, spriteSize } from './rules.js';
@@ -96,6 +97,7 @@ async function uploadFiles(files) {
 function uploadAsAction(files) {
   return runAction(async () => {
     if (!folderStillOurs()) return;
+    askForLastingStorage();
     const notes = await uploadFiles(files);
     refreshList();
     note(notes.join('\n'));
