@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "image/png_read.h"
 #include "image/sprite_image.h"
-#include "png/png_input.h"
 
 namespace orvex {
 
@@ -15,7 +15,7 @@ namespace orvex {
 // opaque becomes colour 0. False with a message for anything else: not a
 // PNG, a damaged or truncated one, an empty or too large image.
 // The PNG is read as a stream, in bounded memory and time whatever its
-// chunks declare (see PngInput).
+// chunks declare (see ReadPngChunks).
 bool DecodeSpritePng(const PngSource& source, SpriteImage& sprite, std::string& error);
 bool DecodeSpritePng(std::span<const uint8_t> bytes, SpriteImage& sprite, std::string& error);
 

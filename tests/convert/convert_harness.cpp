@@ -162,9 +162,12 @@ std::string PngHeaderOnly(uint32_t w, uint32_t h) {
 
 std::string PngSignature() { return std::string("\x89PNG\r\n\x1a\n", 8); }
 
-std::string RgbaHeader(uint32_t w, uint32_t h) {
-  return PngChunk("IHDR", Be32(w) + Be32(h) + std::string("\x08\x06\x00\x00\x00", 5));
+std::string PngHeader(uint32_t w, uint32_t h, int depth, int colourType) {
+  return PngChunk("IHDR",
+                  Be32(w) + Be32(h) + std::string{static_cast<char>(depth), static_cast<char>(colourType), 0, 0, 0});
 }
+
+std::string RgbaHeader(uint32_t w, uint32_t h) { return PngHeader(w, h, 8, 6); }
 
 std::string RgbaRows(int w, int h) {
   std::string rows;

@@ -53,7 +53,9 @@ std::string MakePng(const PngPicture& picture);
 std::string PngChunk(const std::string& type, const std::string& data);
 std::string PngHeaderOnly(uint32_t w, uint32_t h);
 std::string PngSignature();
-// IHDR for w x h pixels of 8-bit RGBA.
+// IHDR for w x h pixels of any depth and colour type, which libpng would
+// not write for the depths it refuses; RgbaHeader's are 8-bit RGBA.
+std::string PngHeader(uint32_t w, uint32_t h, int depth, int colourType);
 std::string RgbaHeader(uint32_t w, uint32_t h);
 // The filtered rows of a w x h 8-bit RGBA picture.
 std::string RgbaRows(int w, int h);

@@ -197,6 +197,8 @@ TEST(Convert, RefusedInputsWriteNothing) {
   std::string good = MakePng(Picture(8, 8, PNG_COLOR_TYPE_PALETTE, 8, std::vector<int>(64, 7), DefaultPalette()));
   std::string badCrc = good;
   badCrc[badCrc.size() - 20] ^= 0x40;  // inside the image data
+  auto header = [](int depth, int colourType) { return PngSignature() + PngHeader(2, 1, depth, colourType); };
+  const std::string pixels = PngChunk("IDAT", Compress(std::string("\0\0\0\0\0\0\0", 7))), end = PngChunk("IEND", "");
   const struct {
     const char* name;
     std::string input;
@@ -221,6 +223,21 @@ TEST(Convert, RefusedInputsWriteNothing) {
       {"a colour beyond its palette", "a.png",
        MakePng(Picture(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 5}, {{0, 0, 0}, {9, 9, 9}})),
        "damaged PNG (colour 5 is not in its palette of 2)"},
+      {"a palette of 257 colours", "a.png", header(8, 3) + PngChunk("PLTE", std::string(3 * 257, '\1')) + pixels + end,
+       "damaged PNG (its palette of 771 bytes is not 1 to 256 colours)"},
+      {"4 bits for RGB", "a.png", header(4, 2) + pixels + end, "damaged PNG (colour type 2 at 4 bits is not a PNG's)"},
+      {"image data that is no compressed stream", "a.png", header(8, 0) + PngChunk("IDAT", "\x78\x9c garbage") + end,
+       "damaged PNG (its image data is not a whole compressed stream)"},
+      {"a stream cut short", "a.png",
+       header(8, 2) + PngChunk("IDAT", Compress(std::string(7, '\0')).substr(0, 6)) + end,
+       "damaged PNG (its image data is not a whole compressed stream)"},
+      {"too few rows", "a.png", header(8, 2) + PngChunk("IDAT", Compress(std::string(3, '\0'))) + end,
+       "damaged PNG (not enough image data)"},
+      {"an unknown filter", "a.png",
+       header(8, 2) + PngChunk("IDAT", Compress(std::string("\x05\0\0\0\0\0\0", 7))) + end,
+       "damaged PNG (a row's filter is unknown)"},
+      {"an unknown critical chunk", "a.png", header(8, 2) + PngChunk("ZZZZ", "") + pixels + end,
+       "damaged PNG (it needs a chunk unknown here, ZZZZ)"},
       {"header 0 x 0", "a.TPS", std::string(20, '\0'),
        "not a sprite file (its header gives 0 x 0; a sprite is 1 to 60 by 1 to 40 pixels)"},
       {"header 61 x 40", "a.TPS", SpriteBytes(61, 40, 3000, Pattern), "its header gives 61 x 40;"},
@@ -289,7 +306,7 @@ TEST(Convert, PngsAreReadInBoundedMemory) {
       {"16 MiB of compressed excess in one chunk", head + PngChunk("IDAT", flood) + end,
        "too much image data for 60 x 40 pixels (more than 23376 bytes compressed)"},
       {"16 MiB of compressed excess in chunks of 8 KiB", head + inPieces + end,
-       "too much image data for 60 x 40 pixels (it unpacks to more than 20304 bytes)"},
+       "too much image data for 60 x 40 pixels (more than 23376 bytes compressed)"},
       {"20 kB that unpack to 20 MB", head + PngChunk("IDAT", FloodedImageData(rows, 20000)) + end,
        "too much image data for 60 x 40 pixels (it unpacks to more than 20304 bytes)"},
       {"15 MiB of text around the picture", head + repeat(text, 15) + image + end, ""},
