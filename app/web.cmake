@@ -3,8 +3,8 @@
 # writes the script and the wasm (orvex.js, orvex.wasm); make_page.mjs puts
 # them into the page.
 set(_orvex_web ${PROJECT_SOURCE_DIR}/src/backends/web)
-# The page turns PNGs into sprites with the converter's colour code, which
-# needs no libpng, and checks the files it takes in by the program's rules.
+# The page reads PNGs with the converter's reader and colour code, which
+# need no libpng, and checks the files it takes in by the program's rules.
 add_executable(orvex-web orvex_web.cpp web_png.cpp web_rules.cpp)
 target_link_libraries(orvex-web PRIVATE orvex_web orvex_script orvex_shell orvex_files orvex_image)
 set_target_properties(orvex-web PROPERTIES OUTPUT_NAME orvex SUFFIX .js)

@@ -1,36 +1,68 @@
-// The converter's colours for the page: a PNG that the browser has decoded
-// becomes the sprite file orvex-convert would make of it (page/png_import.js).
+// The converter's PNG reader for the page (page/png_import.js): the reader
+// takes the chunks, the browser's DecompressionStream unpacks the image
+// data, and the reader makes the sprite, or says why not, as orvex-convert
+// does.
 #include <emscripten.h>
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string>
 
+#include "image/png_read.h"
 #include "image/sprite_image.h"
 
-// `pixels` is w x h: palette numbers, one byte each, when `indexed`, with
-// the PNG's palette `rgb` (`entries` colours) and transparency `alpha`;
-// else RGBA. Writes the sprite file to `out`, which has room for a 60 x 40
-// one, and returns its length.
-extern "C" EMSCRIPTEN_KEEPALIVE int orvex_png_sprite(int w, int h, const uint8_t* pixels, int indexed,
-                                                     const uint8_t* rgb, int entries, const uint8_t* alpha, int alphas,
-                                                     uint8_t* out) {
-  orvex::SpriteImage sprite;
-  sprite.width = static_cast<uint16_t>(w);
-  sprite.height = static_cast<uint16_t>(h);
-  std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-  sprite.pixels.resize(count);
-  std::array<uint8_t, 256> map{};
-  if (indexed != 0) {
-    orvex::MapPngPalette(std::span<const uint8_t>(rgb, static_cast<std::size_t>(entries) * 3),
-                         std::span<const uint8_t>(alpha, static_cast<std::size_t>(alphas)), map);
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    const uint8_t* p = pixels + (indexed != 0 ? i : 4 * i);
-    sprite.pixels[i] = indexed != 0 ? map[*p] : orvex::PixelColour(p[0], p[1], p[2], p[3]);
-  }
-  std::vector<uint8_t> bytes = orvex::SpriteFileBytes(sprite);
-  std::memcpy(out, bytes.data(), bytes.size());
-  return static_cast<int>(bytes.size());
+namespace {
+
+// One PNG between the page's calls.
+struct PagePng {
+  orvex::PngChunks chunks;
+  std::string error;
+  std::vector<uint8_t> sprite;
+};
+
+}  // namespace
+
+// Reads the chunks of the `length` bytes at `bytes`. The PNG lives until
+// orvex_png_end; its error is empty where the chunks were read.
+extern "C" EMSCRIPTEN_KEEPALIVE PagePng* orvex_png_read(const uint8_t* bytes, int length) {
+  auto* png = new PagePng;
+  std::span<const uint8_t> all(bytes, static_cast<std::size_t>(length));
+  std::size_t at = 0;
+  orvex::PngSource source = [&](std::span<uint8_t> into, std::size_t& got) {
+    got = std::min(into.size(), all.size() - at);
+    if (got > 0) std::memcpy(into.data(), all.data() + at, got);
+    at += got;
+    return true;
+  };
+  orvex::ReadPngChunks(source, png->chunks, png->error);
+  return png;
 }
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* orvex_png_error(PagePng* png) { return png->error.c_str(); }
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* orvex_png_compressed(PagePng* png) {
+  return png->chunks.compressed.data();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int orvex_png_compressed_length(PagePng* png) {
+  return static_cast<int>(png->chunks.compressed.size());
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int orvex_png_most_unpacked(PagePng* png) {
+  return static_cast<int>(orvex::MaxUnpackedImageData(png->chunks));
+}
+
+// Makes the sprite of the unpacked image data (`how` as orvex::Unpacked:
+// 0 whole, 1 too much, 2 not a stream); its file is at orvex_png_sprite_file,
+// or the error says why there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE int orvex_png_unpacked(PagePng* png, int how, const uint8_t* unpacked, int length) {
+  orvex::SpriteImage sprite;
+  auto kind = how == 0 ? orvex::Unpacked::kWhole : how == 1 ? orvex::Unpacked::kTooMuch : orvex::Unpacked::kNotAStream;
+  if (!orvex::PngSprite(png->chunks, kind, std::span<const uint8_t>(unpacked, static_cast<std::size_t>(length)), sprite,
+                        png->error)) {
+    return 0;
+  }
+  png->sprite = orvex::SpriteFileBytes(sprite);
+  return static_cast<int>(png->sprite.size());
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* orvex_png_sprite_file(PagePng* png) { return png->sprite.data(); }
+extern "C" EMSCRIPTEN_KEEPALIVE void orvex_png_end(PagePng* png) { delete png; }

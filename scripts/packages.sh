@@ -28,9 +28,10 @@ TEST_PACKAGES="clang-format libgtest-dev libbenchmark-dev clang libclang-rt-14-d
 # What bench/desktop_compare.sh adds: an X server without a screen and the
 # X libraries its probe reads the screen with.
 BENCH_PACKAGES="xvfb x11-utils libx11-dev libxext-dev libxdamage-dev libxtst-dev"
-# What the web page (web.sh) and its tests in real browsers add.
+# What the web page (web.sh) and its tests in real browsers add; those
+# read the PNGs of Go's image tests (PngSuite among them) as the converter does.
 WEB_PACKAGES="emscripten nodejs esbuild"
-WEB_TEST_PACKAGES="chromium firefox-esr"
+WEB_TEST_PACKAGES="chromium firefox-esr golang-1.19-src"
 # From npm, for the browser tests: drives Chromium and Firefox (a version
 # that runs on Debian's Node 18).
 WEB_TEST_NPM_PUPPETEER="23.11.1"

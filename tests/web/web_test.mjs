@@ -11,7 +11,7 @@ import { DesktopSession, desktopMissing } from './desktop.mjs';
 import { fingerSession } from './finger_session.mjs';
 import { PageDriver, launch } from './page_driver.mjs';
 import { panelOnScreen, panelScreens } from './panel_fit.mjs';
-import { pngCases } from './pngs.mjs';
+import { goPngs, hostilePngs, pngCases } from './pngs.mjs';
 import { differentPixels, runReplay, tempDir } from './replay.mjs';
 import { serve } from './serve.mjs';
 import { readPng, scriptEvents, testTool } from './tool.mjs';
@@ -976,28 +976,26 @@ async function uploadPngs(browser, kind) {
   const numbers = Buffer.from([60, 0, 40, 0, ...Array.from({ length: 60 * 40 }, (_, i) => i % 256)]);
   fs.writeFileSync(path.join(dir, 'numbers.TPS'), numbers);
   convert(path.join(dir, 'numbers.TPS'));
-  const cases = pngCases(tool, fs.readFileSync(path.join(dir, 'numbers.png')));
+  const suite = goPngs();
+  const cases = { ...pngCases(tool, fs.readFileSync(path.join(dir, 'numbers.png'))), ...hostilePngs(), ...suite.cases };
   const driver = await PageDriver.open(browser, pageUrl([]), kind);
   const note = (await upload(driver, Object.entries(cases))).split('\n');
   const held = (await driver.state()).files;
+  let written = 0;
   for (const [name, bytes] of Object.entries(cases)) {
     fs.writeFileSync(path.join(dir, name), bytes);
     const made = convert(path.join(dir, name));
     const sprite = name.replace(/\.png$/i, '.TPS');
+    const what = `${kind}: ${name}${suite.sources[name] ? ' (' + suite.sources[name] + ')' : ''}`;
     if (made.written) {
       const page = held.includes(sprite) ? await driver.file(sprite) : null;
-      const theirs = fs.readFileSync(path.join(dir, sprite));
-      // The browser cuts 16-bit samples to 8 bits where the converter
-      // rounds them: a colour may fall to another nearest one.
-      const exact = !/16\.png$/.test(name);
-      check(page && (exact ? page.equals(theirs) : page.length === theirs.length && page.subarray(0, 4).equals(theirs.subarray(0, 4))),
-        `${kind}: ${name}: the page's ${sprite} is orvex-convert's`);
+      check(page && page.equals(fs.readFileSync(path.join(dir, sprite))), `${what}: the page's ${sprite} is orvex-convert's`);
+      ++written;
       continue;
     }
-    // Where libpng names the damage, the page can only say that it is.
-    const line = made.said.startsWith('damaged PNG (') ? `${name}: damaged PNG (` : `${name}: ${made.said}.`;
-    check(!held.includes(sprite) && note.some((l) => l.startsWith(line)), `${kind}: ${name}: refused as "${made.said}": ${note}`);
+    check(!held.includes(sprite) && note.includes(`${name}: ${made.said}.`), `${what}: refused as "${made.said}": ${note}`);
   }
+  console.log(`     ${kind}: ${Object.keys(cases).length} PNGs, ${written} sprites as orvex-convert's, the others refused with its messages`);
   return { driver, dir, cases };
 }
 
