@@ -5,7 +5,6 @@
 #include <emscripten.h>
 
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 
@@ -27,15 +26,7 @@ struct PagePng {
 // orvex_png_end; its error is empty where the chunks were read.
 extern "C" EMSCRIPTEN_KEEPALIVE PagePng* orvex_png_read(const uint8_t* bytes, int length) {
   auto* png = new PagePng;
-  std::span<const uint8_t> all(bytes, static_cast<std::size_t>(length));
-  std::size_t at = 0;
-  orvex::PngSource source = [&](std::span<uint8_t> into, std::size_t& got) {
-    got = std::min(into.size(), all.size() - at);
-    if (got > 0) std::memcpy(into.data(), all.data() + at, got);
-    at += got;
-    return true;
-  };
-  orvex::ReadPngChunks(source, png->chunks, png->error);
+  orvex::ReadPngChunks(std::span<const uint8_t>(bytes, static_cast<std::size_t>(length)), png->chunks, png->error);
   return png;
 }
 

@@ -311,6 +311,17 @@ bool ReadPngChunks(const PngSource& source, PngChunks& png, std::string& error) 
   }
 }
 
+bool ReadPngChunks(std::span<const uint8_t> bytes, PngChunks& png, std::string& error) {
+  std::size_t at = 0;
+  PngSource source = [&](std::span<uint8_t> into, std::size_t& got) {
+    got = std::min(into.size(), bytes.size() - at);
+    if (got > 0) std::memcpy(into.data(), bytes.data() + at, got);
+    at += got;
+    return true;
+  };
+  return ReadPngChunks(source, png, error);
+}
+
 bool PngSprite(const PngChunks& png, Unpacked how, std::span<const uint8_t> unpacked, SpriteImage& sprite,
                std::string& error) {
   if (how == Unpacked::kTooMuch) {

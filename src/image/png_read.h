@@ -32,6 +32,7 @@ struct PngChunks {
 // is refused beyond what the header's rows could need. False with the
 // whole message otherwise.
 bool ReadPngChunks(const PngSource& source, PngChunks& png, std::string& error);
+bool ReadPngChunks(std::span<const uint8_t> bytes, PngChunks& png, std::string& error);
 
 // The most bytes the image data may unpack to; past it the PNG is refused.
 uint64_t MaxUnpackedImageData(const PngChunks& png);

@@ -2,9 +2,6 @@
 
 #include <zlib.h>
 
-#include <algorithm>
-#include <cstring>
-
 #include "image/sprite_format.h"
 #include "png/png.h"
 
@@ -28,25 +25,24 @@ Unpacked Inflate(std::span<const uint8_t> compressed, uint64_t most, std::vector
   return result == Z_STREAM_END && z.avail_in == 0 ? Unpacked::kWhole : Unpacked::kNotAStream;
 }
 
-}  // namespace
-
-bool DecodeSpritePng(const PngSource& source, SpriteImage& sprite, std::string& error) {
-  PngChunks png;
-  if (!ReadPngChunks(source, png, error)) return false;
+// The sprite of chunks read: their image data unpacked, then made one.
+bool SpriteOfChunks(bool read, const PngChunks& png, SpriteImage& sprite, std::string& error) {
+  if (!read) return false;
   std::vector<uint8_t> unpacked;
   Unpacked how = Inflate(png.compressed, MaxUnpackedImageData(png), unpacked);
   return PngSprite(png, how, unpacked, sprite, error);
 }
 
+}  // namespace
+
+bool DecodeSpritePng(const PngSource& source, SpriteImage& sprite, std::string& error) {
+  PngChunks png;
+  return SpriteOfChunks(ReadPngChunks(source, png, error), png, sprite, error);
+}
+
 bool DecodeSpritePng(std::span<const uint8_t> bytes, SpriteImage& sprite, std::string& error) {
-  std::size_t at = 0;
-  PngSource source = [&](std::span<uint8_t> into, std::size_t& got) {
-    got = std::min(into.size(), bytes.size() - at);
-    if (got > 0) std::memcpy(into.data(), bytes.data() + at, got);
-    at += got;
-    return true;
-  };
-  return DecodeSpritePng(source, sprite, error);
+  PngChunks png;
+  return SpriteOfChunks(ReadPngChunks(bytes, png, error), png, sprite, error);
 }
 
 bool EncodeSpritePng(const SpriteImage& sprite, int scale, bool transparentZero, std::vector<uint8_t>& out,
