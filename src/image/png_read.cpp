@@ -113,7 +113,7 @@ class Input {
 
   const PngSource& source_;
   bool& failed_;
-  std::array<uint8_t, 1 << 16> buffer_{};
+  std::vector<uint8_t> buffer_ = std::vector<uint8_t>(1 << 16);  // not on the stack, which is small in the page
   std::size_t at_ = 0, end_ = 0;
   bool ended_ = false;
 };
