@@ -22,12 +22,6 @@ namespace fs = std::filesystem;
 
 int Pattern(int x, int y) { return (x * 7 + y * 31 + 1) & 0xFF; }
 
-std::set<std::string> Names(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
-
 bool IsDefaultPalette(const std::vector<Rgb>& palette) {
   if (palette.size() != 256) return false;
   for (std::size_t i = 0; i < 256; ++i) {
@@ -261,14 +255,14 @@ TEST(Convert, RefusedInputsWriteNothing) {
       if (c.grownTo != 0) fs::resize_file(dir / c.input, c.grownTo);
     }
     WriteBytes(dir / output, "an earlier conversion");
-    std::set<std::string> before = Names(dir);
+    std::set<std::string> before = FileNames(dir);
     ConvertRun run = RunConvert(dir, {c.input});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("orvex-convert: " + c.input + ": "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(ReadBytes(dir / output), "an earlier conversion");
-    EXPECT_EQ(Names(dir), before);
+    EXPECT_EQ(FileNames(dir), before);
   }
 }
 
@@ -360,7 +354,7 @@ TEST(Convert, UnwritableOutput) {
     ConvertRun run = RunConvert(dir, {"a.TPS"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, std::string("orvex-convert: a.TPS: cannot create a.png (") + c.why + ")\n");
-    EXPECT_EQ(Names(dir), (std::set<std::string>{"a.TPS", "a.png"}));
+    EXPECT_EQ(FileNames(dir), (std::set<std::string>{"a.TPS", "a.png"}));
     EXPECT_EQ(fs::symlink_status(dir / "a.png").type(), type);
   }
 }
@@ -381,8 +375,8 @@ TEST(Convert, LongestNames) {
     run = RunConvert(dir, {"-o", "out", stem + ".png"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadBytes(dir / "out" / (stem + ".TPS")), Sprite(1, 1, {9}));
-    EXPECT_EQ(Names(dir), (std::set<std::string>{stem + ".png", "out"}));
-    EXPECT_EQ(Names(dir / "out"), std::set<std::string>{stem + ".TPS"});
+    EXPECT_EQ(FileNames(dir), (std::set<std::string>{stem + ".png", "out"}));
+    EXPECT_EQ(FileNames(dir / "out"), std::set<std::string>{stem + ".TPS"});
   }
 }
 
@@ -403,7 +397,7 @@ TEST(Convert, FileSizeLimit) {
             "orvex-convert: big.TPS: cannot write big.png (File too large)\n"
             "orvex-convert: wide.png: cannot write wide.TPS (File too large)\n"
             "orvex-convert: 2 of 4 files not converted\n");
-  EXPECT_EQ(Names(dir),
+  EXPECT_EQ(FileNames(dir),
             (std::set<std::string>{"big.TPS", "small.TPS", "wide.png", "tiny.png", "small.png", "tiny.TPS"}));
   EXPECT_EQ(ReadIndexedPng(dir / "small.png").pixels, std::vector<uint8_t>(64, 4));
   EXPECT_EQ(ReadBytes(dir / "tiny.TPS"), Sprite(1, 1, {15}));
@@ -424,7 +418,7 @@ TEST(Convert, WritingRemovesFilesOfDeadRuns) {
   for (const std::string& name : {TemporaryName(here, dead, 0), TemporaryName(here, dead, 3), alive, elsewhere})
     WriteBytes(dir / name, "part of a file");
   ASSERT_EQ(RunConvert(dir, {"s.TPS"}).status, 0);
-  EXPECT_EQ(Names(dir), (std::set<std::string>{"s.TPS", "s.png", alive, elsewhere}));
+  EXPECT_EQ(FileNames(dir), (std::set<std::string>{"s.TPS", "s.png", alive, elsewhere}));
 }
 
 // A batch goes on past a failure and says how many failed. It never
@@ -445,7 +439,7 @@ TEST(Convert, BatchReportsFailuresAndKeepsItsInputs) {
             "orvex-convert: bad.png: not a PNG file\n"
             "orvex-convert: y/s.TPS: not converted: out/s.png was just written from x/s.TPS\n"
             "orvex-convert: 2 of 4 files not converted\n");
-  EXPECT_EQ(Names(dir / "out"), (std::set<std::string>{"s.png", "ok.TPS"}));
+  EXPECT_EQ(FileNames(dir / "out"), (std::set<std::string>{"s.png", "ok.TPS"}));
   EXPECT_EQ(ReadIndexedPng(dir / "out" / "s.png").pixels, std::vector<uint8_t>{1});
   EXPECT_EQ(ReadBytes(dir / "out" / "ok.TPS"), Sprite(1, 1, {15}));
 
@@ -497,7 +491,7 @@ TEST(Convert, BatchKnowsAnOutputBeforeItExists) {
     EXPECT_EQ(run.err, "orvex-convert: " + c.second + ": not converted: " + c.output +
                            " was just written from a.TPS\norvex-convert: 1 of 2 files not converted\n");
     EXPECT_EQ(ReadIndexedPng(dir / "a.png").pixels, std::vector<uint8_t>{1});
-    EXPECT_EQ(Names(dir), (std::set<std::string>{"a.TPS", "a.tps", "a.png", "sub", "here"}));
+    EXPECT_EQ(FileNames(dir), (std::set<std::string>{"a.TPS", "a.tps", "a.png", "sub", "here"}));
   }
 }
 
@@ -552,7 +546,7 @@ TEST(Convert, CommandLine) {
     if (c.err.empty()) {
       EXPECT_EQ(run.err, "");
     }
-    EXPECT_EQ(Names(dir), std::set<std::string>{"s.TPS"});
+    EXPECT_EQ(FileNames(dir), std::set<std::string>{"s.TPS"});
   }
   // Options may follow the names, and "--" ends them.
   fs::path dir = FreshDirectory();

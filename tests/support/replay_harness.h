@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ inline ReplayRun RunReplay(const std::string& script, const std::vector<std::str
 }
 
 std::string ReadBytes(const std::filesystem::path& file);
+// The names of the files in `dir`, to tell that a run left nothing beside them.
+std::set<std::string> FileNames(const std::filesystem::path& dir);
 
 // A fresh directory orvex-NAME-... in the temporary folder, removed with all
 // it holds when the test process ends, also after a failure, as the runs'

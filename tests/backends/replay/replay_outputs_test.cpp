@@ -16,16 +16,11 @@
 namespace orvex {
 namespace {
 
+using test::FileNames;
 using test::Placed;
 using test::ReplayRun;
 using test::RunReplay;
 using test::RunReplayCommand;
-
-std::set<std::string> Names(const std::filesystem::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
 
 // An output that cannot be written whole (here past a file-size limit, as
 // on a full disk) fails the run with 125, whatever the program's own
@@ -96,11 +91,11 @@ TEST(ReplayRunner, OutputsAreWrittenWholeOrNotAtAll) {
         std::set<std::string> left = {"script.txt", "stdout.txt", "stderr.txt"};
         if (!f.path.empty()) {
           left.insert(f.path);
-          EXPECT_EQ(Names(cut.dir / f.path), std::set<std::string>{c.name});
+          EXPECT_EQ(FileNames(cut.dir / f.path), std::set<std::string>{c.name});
         } else if (old) {
           left.insert(c.name);
         }
-        EXPECT_EQ(Names(cut.dir), left);
+        EXPECT_EQ(FileNames(cut.dir), left);
         if (old) {
           EXPECT_EQ(test::ReadBytes(cut.dir / path), "old");
         }
@@ -309,7 +304,7 @@ TEST(ReplayRunner, NoOutputReplacesAFileOfTheRun) {
         EXPECT_EQ(held, bytes) << name;
       }
     }
-    EXPECT_EQ(Names(run.dir), names);
+    EXPECT_EQ(FileNames(run.dir), names);
   }
 }
 
