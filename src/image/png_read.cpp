@@ -246,9 +246,10 @@ uint64_t MaxUnpackedImageData(const PngChunks& png) { return 2 * ImageBytes(png)
 bool ReadPngChunks(const PngSource& source, PngChunks& png, std::string& error) {
   png = PngChunks{};
   error.clear();
-  Input in(source, png.sourceFailed);
+  bool sourceFailed = false;
+  Input in(source, sourceFailed);
   auto fail = [&](const std::string& message) {
-    error = png.sourceFailed ? "cannot read the file" : message;
+    error = sourceFailed ? "cannot read the file" : message;
     return false;
   };
   uint8_t head[8];

@@ -23,7 +23,6 @@ struct PngChunks {
   std::vector<uint8_t> palette;       // three bytes an entry
   std::vector<uint8_t> transparency;  // tRNS as it stands, where it counts
   std::vector<uint8_t> compressed;    // the image data chunks, joined
-  bool sourceFailed = false;
 };
 
 // Reads the chunks, as a stream in bounded memory and time whatever they

@@ -26,8 +26,7 @@ Unpacked Inflate(std::span<const uint8_t> compressed, uint64_t most, std::vector
 }
 
 // The sprite of chunks read: their image data unpacked, then made one.
-bool SpriteOfChunks(bool read, const PngChunks& png, SpriteImage& sprite, std::string& error) {
-  if (!read) return false;
+bool SpriteOfChunks(const PngChunks& png, SpriteImage& sprite, std::string& error) {
   std::vector<uint8_t> unpacked;
   Unpacked how = Inflate(png.compressed, MaxUnpackedImageData(png), unpacked);
   return PngSprite(png, how, unpacked, sprite, error);
@@ -37,12 +36,12 @@ bool SpriteOfChunks(bool read, const PngChunks& png, SpriteImage& sprite, std::s
 
 bool DecodeSpritePng(const PngSource& source, SpriteImage& sprite, std::string& error) {
   PngChunks png;
-  return SpriteOfChunks(ReadPngChunks(source, png, error), png, sprite, error);
+  return ReadPngChunks(source, png, error) && SpriteOfChunks(png, sprite, error);
 }
 
 bool DecodeSpritePng(std::span<const uint8_t> bytes, SpriteImage& sprite, std::string& error) {
   PngChunks png;
-  return SpriteOfChunks(ReadPngChunks(bytes, png, error), png, sprite, error);
+  return ReadPngChunks(bytes, png, error) && SpriteOfChunks(png, sprite, error);
 }
 
 bool EncodeSpritePng(const SpriteImage& sprite, int scale, bool transparentZero, std::vector<uint8_t>& out,
