@@ -2,6 +2,7 @@
 // the program's own code answers them (app/web_rules.cpp). The wasm
 // answers once it has compiled: the list has sprites only after that (the
 // folder is read in then), and a file to upload takes longer to pick.
+import { withBytes } from './wasm_bytes.js';
 
 // The largest sprite: its width and height, and the bytes of its file.
 export const largestSprite = () => ({
@@ -21,11 +22,5 @@ export function spriteSize(bytes) {
 // and SAVE judge a typed one.
 export function nameAllowed(base) {
   const utf8 = new TextEncoder().encode(base);
-  const at = _malloc(utf8.length + 1);
-  try {
-    HEAPU8.set(utf8, at);
-    return _orvex_sprite_name_allowed(at, utf8.length) !== 0;
-  } finally {
-    _free(at);
-  }
+  return withBytes(utf8, (at) => _orvex_sprite_name_allowed(at, utf8.length) !== 0);
 }
